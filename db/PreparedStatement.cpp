@@ -1,0 +1,430 @@
+#include "PreparedStatement.h"
+
+#include "Connection.h"
+#include "FirebirdStatus.h"
+#include "RowStore.h"
+#include "Transaction.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace {
+
+int characterSetId(const QString& name) {
+    static const QHash<QString, int> ids = {
+        {QStringLiteral("NONE"), 0},     {QStringLiteral("OCTETS"), 1},   {QStringLiteral("ASCII"), 2},
+        {QStringLiteral("UTF8"), 4},     {QStringLiteral("WIN1250"), 51}, {QStringLiteral("WIN1251"), 52},
+        {QStringLiteral("WIN1252"), 53}, {QStringLiteral("KOI8R"), 63},
+    };
+    return ids.value(name.trimmed().toUpper(), 0);
+}
+
+// Procedure bodies and blocks use `:name` for their own variables, so their text is left alone.
+bool takesParameters(const QString& sql) {
+    static const QRegularExpression body(QStringLiteral(R"(^\s*(execute\s+block|create|alter|recreate)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return !body.match(sql).hasMatch();
+}
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+} // namespace
+
+QString PreparedStatement::translateParameters(const QString& sql, QStringList* names) {
+    QString result;
+    result.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? sql.size() : end + 1;
+            result += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? sql.size() : end;
+            result += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? sql.size() : end + 2;
+            result += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u':' && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && isNameChar(sql[end]))
+                ++end;
+            names->append(sql.mid(i + 1, end - i - 1));
+            result += u'?';
+            i = end - 1;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+PreparedStatement::PreparedStatement(Transaction* transaction, const QString& sql) : m_transaction(transaction) {
+    const QString text = takesParameters(sql) ? translateParameters(sql, &m_paramNames) : sql;
+    m_transaction->ensureStarted();
+    Connection* connection = m_transaction->connection();
+    FirebirdStatus status(connection->master());
+    unsigned markers = 0;
+    status.run(
+        [&] {
+            const QByteArray bytes = connection->codec().encode(text);
+            m_statement = connection->attachment()->prepare(&status, m_transaction->handle(), bytes.size(),
+                                                            bytes.constData(), connection->settings().dialect,
+                                                            IStatement::PREPARE_PREFETCH_METADATA);
+            m_type = m_statement->getType(&status);
+            IMessageMetadata* input = m_statement->getInputMetadata(&status);
+            markers = input->getCount(&status);
+            input->release();
+            m_outputMeta = m_statement->getOutputMetadata(&status);
+            m_output.resize(m_outputMeta->getMessageLength(&status));
+        },
+        &connection->codec());
+    if (markers != static_cast<unsigned>(m_paramNames.size())) {
+        m_outputMeta->release();
+        m_statement->release();
+        throw DatabaseError(
+            QStringLiteral("The statement has %1 parameter markers; only named parameters (:name) take values")
+                .arg(markers));
+    }
+    readFields();
+}
+
+PreparedStatement::~PreparedStatement() {
+    closeCursor();
+    if (m_inputMeta)
+        m_inputMeta->release();
+    if (m_outputMeta)
+        m_outputMeta->release();
+    if (m_statement)
+        m_statement->release();
+}
+
+bool PreparedStatement::isSelect() const {
+    return m_type == isc_info_sql_stmt_select || m_type == isc_info_sql_stmt_select_for_upd;
+}
+
+void PreparedStatement::readFields() {
+    Connection* connection = m_transaction->connection();
+    FirebirdStatus status(connection->master());
+    status.run([&] {
+        const unsigned count = m_outputMeta->getCount(&status);
+        for (unsigned i = 0; i < count; ++i) {
+            Column column{m_outputMeta->getType(&status, i) & ~1u, m_outputMeta->getOffset(&status, i),
+                          m_outputMeta->getNullOffset(&status, i), m_outputMeta->getLength(&status, i),
+                          m_outputMeta->getSubType(&status, i)};
+            FieldInfo field;
+            field.name = QString::fromUtf8(m_outputMeta->getAlias(&status, i));
+            if (field.name.isEmpty())
+                field.name = QString::fromUtf8(m_outputMeta->getField(&status, i));
+            field.scale = m_outputMeta->getScale(&status, i);
+            switch (column.sqlType) {
+            case SQL_TEXT:
+            case SQL_VARYING:
+                field.type = FieldType::Text;
+                field.size = column.length;
+                break;
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64:
+                field.type = field.scale == 0 ? FieldType::Integer : FieldType::Scaled;
+                field.size = column.length;
+                break;
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                field.type = FieldType::Double;
+                field.size = sizeof(double);
+                break;
+            case SQL_TYPE_DATE:
+                field.type = FieldType::Date;
+                field.size = sizeof(ISC_DATE);
+                break;
+            case SQL_TYPE_TIME:
+                field.type = FieldType::Time;
+                field.size = sizeof(ISC_TIME);
+                break;
+            case SQL_TIMESTAMP:
+                field.type = FieldType::Timestamp;
+                field.size = sizeof(ISC_TIMESTAMP);
+                break;
+            case SQL_BOOLEAN:
+                field.type = FieldType::Boolean;
+                field.size = 1;
+                break;
+            case SQL_BLOB:
+                field.type = column.subType == 1 ? FieldType::Text : FieldType::Blob;
+                field.size = 0;
+                break;
+            default:
+                field.type = FieldType::Blob;
+                field.size = 0;
+                break;
+            }
+            m_columns.push_back(column);
+            m_fields.append(field);
+        }
+    });
+}
+
+void PreparedStatement::bind(const QVariantMap& params) {
+    if (m_paramNames.isEmpty())
+        return;
+    Connection* connection = m_transaction->connection();
+    const TextCodec& codec = connection->codec();
+    QList<QByteArray> values;
+    QList<bool> nulls;
+    for (const QString& name : std::as_const(m_paramNames)) {
+        QVariant value;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                value = it.value();
+        }
+        nulls.append(value.isNull() && value.typeId() != QMetaType::QString);
+        values.append(codec.encode(value.toString()));
+    }
+
+    FirebirdStatus status(connection->master());
+    status.run(
+        [&] {
+            // Every value travels as text in the connection's character set; the server converts it.
+            IMetadataBuilder* builder = connection->master()->getMetadataBuilder(&status, m_paramNames.size());
+            const int charset = characterSetId(connection->settings().characterSet);
+            for (int i = 0; i < m_paramNames.size(); ++i) {
+                builder->setType(&status, i, SQL_VARYING + 1);
+                builder->setLength(&status, i, std::max<unsigned>(1, values[i].size()));
+                builder->setCharSet(&status, i, charset);
+                builder->setSubType(&status, i, 0);
+                builder->setScale(&status, i, 0);
+            }
+            if (m_inputMeta)
+                m_inputMeta->release();
+            m_inputMeta = builder->getMetadata(&status);
+            builder->release();
+            m_input.assign(m_inputMeta->getMessageLength(&status), 0);
+            for (int i = 0; i < m_paramNames.size(); ++i) {
+                unsigned char* at = m_input.data() + m_inputMeta->getOffset(&status, i);
+                const quint16 length = static_cast<quint16>(values[i].size());
+                std::memcpy(at, &length, sizeof length);
+                std::memcpy(at + sizeof length, values[i].constData(), length);
+                const short null = nulls[i] ? -1 : 0;
+                std::memcpy(m_input.data() + m_inputMeta->getNullOffset(&status, i), &null, sizeof null);
+            }
+        },
+        &codec);
+}
+
+void PreparedStatement::openCursor() {
+    Connection* connection = m_transaction->connection();
+    FirebirdStatus status(connection->master());
+    status.run(
+        [&] {
+            m_cursor = m_statement->openCursor(&status, m_transaction->handle(), m_inputMeta,
+                                               m_input.empty() ? nullptr : m_input.data(), m_outputMeta, 0);
+        },
+        &connection->codec());
+}
+
+int PreparedStatement::fetchInto(RowStore& store, int maxRows, bool* atEnd) {
+    Connection* connection = m_transaction->connection();
+    FirebirdStatus status(connection->master());
+    int fetched = 0;
+    *atEnd = false;
+    status.run(
+        [&] {
+            while (fetched < maxRows) {
+                if (m_cursor->fetchNext(&status, m_output.data()) != IStatus::RESULT_OK) {
+                    *atEnd = true;
+                    return;
+                }
+                appendRowTo(store);
+                ++fetched;
+            }
+        },
+        &connection->codec());
+    return fetched;
+}
+
+void PreparedStatement::closeCursor() {
+    if (!m_cursor)
+        return;
+    FirebirdStatus status(m_transaction->connection()->master());
+    try {
+        m_cursor->close(&status);
+    } catch (const FbException&) {
+        // A cursor whose transaction or attachment has gone can only be released.
+        m_cursor->release();
+    }
+    m_cursor = nullptr;
+}
+
+void PreparedStatement::execute() {
+    Connection* connection = m_transaction->connection();
+    FirebirdStatus status(connection->master());
+    const bool hasOutput = !m_columns.empty();
+    status.run(
+        [&] {
+            m_statement->execute(&status, m_transaction->handle(), m_inputMeta,
+                                 m_input.empty() ? nullptr : m_input.data(), hasOutput ? m_outputMeta : nullptr,
+                                 hasOutput ? m_output.data() : nullptr);
+        },
+        &connection->codec());
+}
+
+QByteArray PreparedStatement::blobBytes(const void* blobId) const {
+    Connection* connection = m_transaction->connection();
+    FirebirdStatus status(connection->master());
+    QByteArray bytes;
+    status.run([&] {
+        ISC_QUAD id;
+        std::memcpy(&id, blobId, sizeof id);
+        IBlob* blob = connection->attachment()->openBlob(&status, m_transaction->handle(), &id, 0, nullptr);
+        char buffer[16384];
+        for (;;) {
+            unsigned length = 0;
+            const int result = blob->getSegment(&status, sizeof buffer, buffer, &length);
+            if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
+                break;
+            bytes.append(buffer, length);
+        }
+        blob->close(&status);
+    });
+    return bytes;
+}
+
+void PreparedStatement::appendRowTo(RowStore& store) const {
+    const unsigned char* message = m_output.data();
+    const int count = static_cast<int>(m_columns.size());
+    const std::size_t bitmapBytes = (count + 7) / 8;
+
+    // Text blobs are read first: their length is only known once read.
+    QList<QByteArray> blobs;
+    std::size_t size = bitmapBytes;
+    for (int i = 0; i < count; ++i) {
+        const Column& column = m_columns[i];
+        short null;
+        std::memcpy(&null, message + column.nullOffset, sizeof null);
+        if (null)
+            continue;
+        const FieldInfo& field = m_fields[i];
+        if (column.sqlType == SQL_VARYING) {
+            quint16 length;
+            std::memcpy(&length, message + column.offset, sizeof length);
+            size += sizeof length + length;
+        } else if (column.sqlType == SQL_BLOB && field.type == FieldType::Text) {
+            blobs.append(blobBytes(message + column.offset));
+            size += sizeof(quint16) + std::min<qsizetype>(blobs.last().size(), 0xFFFF);
+        } else if (field.type == FieldType::Text) {
+            size += sizeof(quint16) + column.length;
+        } else {
+            size += field.size;
+        }
+    }
+
+    char* row = store.beginRow(size);
+    std::memset(row, 0, bitmapBytes);
+    char* at = row + bitmapBytes;
+    int blob = 0;
+    for (int i = 0; i < count; ++i) {
+        const Column& column = m_columns[i];
+        const unsigned char* value = message + column.offset;
+        short null;
+        std::memcpy(&null, message + column.nullOffset, sizeof null);
+        if (null) {
+            row[i / 8] = static_cast<char>(row[i / 8] | (1 << (i % 8)));
+            continue;
+        }
+        const FieldInfo& field = m_fields[i];
+        auto putText = [&at](const void* bytes, std::size_t length) {
+            const quint16 stored = static_cast<quint16>(std::min<std::size_t>(length, 0xFFFF));
+            std::memcpy(at, &stored, sizeof stored);
+            std::memcpy(at + sizeof stored, bytes, stored);
+            at += sizeof stored + stored;
+        };
+        switch (column.sqlType) {
+        case SQL_VARYING: {
+            quint16 length;
+            std::memcpy(&length, value, sizeof length);
+            putText(value + sizeof length, length);
+            break;
+        }
+        case SQL_TEXT:
+            putText(value, column.length);
+            break;
+        case SQL_FLOAT: {
+            float single;
+            std::memcpy(&single, value, sizeof single);
+            const double wide = single;
+            std::memcpy(at, &wide, sizeof wide);
+            at += sizeof wide;
+            break;
+        }
+        case SQL_BLOB:
+            if (field.type == FieldType::Text) {
+                putText(blobs[blob].constData(), blobs[blob].size());
+                ++blob;
+            }
+            break;
+        default:
+            std::memcpy(at, value, field.size);
+            at += field.size;
+            break;
+        }
+    }
+    store.commitRow(row, static_cast<std::size_t>(at - row));
+}
+
+QVariant PreparedStatement::outputValue(int field) const {
+    const Column& column = m_columns[field];
+    const unsigned char* value = m_output.data() + column.offset;
+    short null;
+    std::memcpy(&null, m_output.data() + column.nullOffset, sizeof null);
+    if (null)
+        return QVariant();
+    const TextCodec& codec = m_transaction->connection()->codec();
+    switch (column.sqlType) {
+    case SQL_VARYING: {
+        quint16 length;
+        std::memcpy(&length, value, sizeof length);
+        return codec.decode(reinterpret_cast<const char*>(value) + sizeof length, length);
+    }
+    case SQL_TEXT:
+        return codec.decode(reinterpret_cast<const char*>(value), column.length);
+    case SQL_SHORT: {
+        qint16 number;
+        std::memcpy(&number, value, sizeof number);
+        return static_cast<qlonglong>(number);
+    }
+    case SQL_LONG: {
+        qint32 number;
+        std::memcpy(&number, value, sizeof number);
+        return static_cast<qlonglong>(number);
+    }
+    case SQL_INT64: {
+        qint64 number;
+        std::memcpy(&number, value, sizeof number);
+        return static_cast<qlonglong>(number);
+    }
+    case SQL_DOUBLE: {
+        double number;
+        std::memcpy(&number, value, sizeof number);
+        return number;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE date;
+        std::memcpy(&date, value, sizeof date);
+        return QDate::fromJulianDay(date + 2400001);
+    }
+    default:
+        return QVariant();
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "FieldInfo.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+#include <vector>
+
+namespace Firebird {
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+} // namespace Firebird
+
+class Transaction;
+class RowStore;
+
+// One statement prepared on the server, with its named parameters and its output message.
+// The text's `:name` markers are turned into the client's positional markers.
+class PreparedStatement {
+public:
+    PreparedStatement(Transaction* transaction, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    bool isSelect() const;
+    const QList<FieldInfo>& outputFields() const { return m_fields; }
+
+    void bind(const QVariantMap& params);
+    void openCursor();
+    // Appends up to maxRows rows of the open cursor to the store; returns how many.
+    int fetchInto(RowStore& store, int maxRows, bool* atEnd);
+    void closeCursor();
+    bool hasCursor() const { return m_cursor != nullptr; }
+    void execute();
+
+    QVariant outputValue(int field) const;
+
+    // The text with `:name` markers replaced by `?`, and the names in order.
+    static QString translateParameters(const QString& sql, QStringList* names);
+
+private:
+    void readFields();
+    // Packs the output message's current row into the store.
+    void appendRowTo(RowStore& store) const;
+    QByteArray blobBytes(const void* blobId) const;
+
+    Transaction* m_transaction;
+    QStringList m_paramNames;
+    Firebird::IStatement* m_statement = nullptr;
+    Firebird::IResultSet* m_cursor = nullptr;
+    Firebird::IMessageMetadata* m_outputMeta = nullptr;
+    Firebird::IMessageMetadata* m_inputMeta = nullptr;
+    std::vector<unsigned char> m_input;
+    std::vector<unsigned char> m_output;
+    unsigned m_type = 0;
+
+    struct Column {
+        unsigned sqlType;
+        unsigned offset;
+        unsigned nullOffset;
+        unsigned length;
+        int subType;
+    };
+    std::vector<Column> m_columns;
+    QList<FieldInfo> m_fields;
+};

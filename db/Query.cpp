@@ -1,0 +1,230 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "PreparedStatement.h"
+#include "Transaction.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cmath>
+#include <cstring>
+#include <firebird/Interface.h>
+
+namespace {
+
+template <typename T> T readAs(std::string_view raw) {
+    T value;
+    std::memcpy(&value, raw.data(), sizeof value);
+    return value;
+}
+
+qint64 readInteger(std::string_view raw) {
+    switch (raw.size()) {
+    case 2:
+        return readAs<qint16>(raw);
+    case 4:
+        return readAs<qint32>(raw);
+    default:
+        return readAs<qint64>(raw);
+    }
+}
+
+// Firebird counts dates from 17 November 1858 and times in ten-thousandths of a second.
+QDate toDate(ISC_DATE date) {
+    return QDate::fromJulianDay(date + 2400001);
+}
+
+QTime toTime(ISC_TIME time) {
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(time / 10));
+}
+
+} // namespace
+
+Query::Query(Transaction* transaction, QObject* parent) : QObject(parent), m_transaction(transaction) {}
+
+Query::~Query() = default;
+
+const TextCodec& Query::codec() const {
+    return m_transaction->connection()->codec();
+}
+
+void Query::setSql(const QString& sql) {
+    m_sql = sql;
+    m_statement.reset();
+}
+
+void Query::setParam(const QString& name, const QVariant& value) {
+    m_params.insert(name, value);
+}
+
+void Query::open() {
+    if (isOpen())
+        return;
+    if (m_sql.isEmpty())
+        throw DatabaseError(QStringLiteral("Empty SQL Statement"));
+    m_statement = std::make_unique<PreparedStatement>(m_transaction, m_sql);
+    if (!m_statement->isSelect() && m_statement->outputFields().isEmpty())
+        throw DatabaseError(QStringLiteral("The statement returns no rows: use ExecSQL for it"));
+    m_statement->bind(m_params);
+    m_statement->openCursor();
+    m_store.reset(m_statement->outputFields());
+    m_fetchState = FetchState::Partial;
+    fetch(chunkSize);
+    m_currentRow = isEmpty() ? -1 : 0;
+    emit opened();
+}
+
+void Query::close() {
+    if (!isOpen())
+        return;
+    m_statement.reset();
+    m_store.clear();
+    m_fetchState = FetchState::Closed;
+    m_currentRow = -1;
+    emit closed();
+}
+
+void Query::execSql() {
+    if (m_sql.isEmpty())
+        throw DatabaseError(QStringLiteral("Empty SQL Statement"));
+    PreparedStatement statement(m_transaction, m_sql);
+    if (statement.isSelect())
+        throw DatabaseError(QStringLiteral("use Open for a Select Statement"));
+    statement.bind(m_params);
+    statement.execute();
+}
+
+void Query::fetch(int maxRows) {
+    if (m_fetchState != FetchState::Partial)
+        return;
+    const int firstRow = rowCount();
+    bool atEnd = false;
+    const int fetched = m_statement->fetchInto(m_store, maxRows, &atEnd);
+    if (atEnd) {
+        m_statement->closeCursor();
+        m_fetchState = FetchState::Complete;
+    }
+    if (fetched > 0)
+        emit rowsFetched(firstRow, fetched);
+}
+
+int Query::fetchMore() {
+    const int before = rowCount();
+    fetch(chunkSize);
+    return rowCount() - before;
+}
+
+void Query::fetchAll() {
+    fetch(std::numeric_limits<int>::max());
+}
+
+int Query::fieldIndex(const QString& name) const {
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (fieldName(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int Query::requireField(const QString& name) const {
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return index;
+}
+
+void Query::requireOpen() const {
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void Query::setCurrentRow(int row) {
+    if (!isOpen() || row < 0 || row >= rowCount() || row == m_currentRow)
+        return;
+    m_currentRow = row;
+    emit currentRowChanged(row);
+}
+
+void Query::first() {
+    requireOpen();
+    setCurrentRow(0);
+}
+
+void Query::last() {
+    requireOpen();
+    fetchAll();
+    setCurrentRow(rowCount() - 1);
+}
+
+bool Query::isNull(int row, int field) const {
+    return m_store.isNull(row, field);
+}
+
+QString Query::displayText(int row, int field) const {
+    if (m_store.isNull(row, field))
+        return QString();
+    const std::string_view raw = m_store.raw(row, field);
+    const FieldInfo& info = this->field(field);
+    switch (info.type) {
+    case FieldType::Text:
+        return codec().decode(raw.data(), static_cast<qsizetype>(raw.size()));
+    case FieldType::Integer:
+        return QString::number(readInteger(raw));
+    case FieldType::Scaled:
+        return QString::number(static_cast<double>(readInteger(raw)) * std::pow(10.0, info.scale), 'f', -info.scale);
+    case FieldType::Double:
+        return QString::number(readAs<double>(raw), 'g', 15);
+    case FieldType::Date:
+        return toDate(readAs<ISC_DATE>(raw)).toString(QStringLiteral("dd.MM.yyyy"));
+    case FieldType::Time:
+        return toTime(readAs<ISC_TIME>(raw)).toString(QStringLiteral("hh:mm:ss"));
+    case FieldType::Timestamp: {
+        const auto stamp = readAs<ISC_TIMESTAMP>(raw);
+        return toDate(stamp.timestamp_date).toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
+               toTime(stamp.timestamp_time).toString(QStringLiteral("hh:mm:ss"));
+    }
+    case FieldType::Boolean:
+        return raw[0] ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Blob:
+        return QStringLiteral("(BLOB)");
+    }
+    return QString();
+}
+
+QVariant Query::value(int row, int field) const {
+    if (m_store.isNull(row, field))
+        return QVariant();
+    const std::string_view raw = m_store.raw(row, field);
+    const FieldInfo& info = this->field(field);
+    switch (info.type) {
+    case FieldType::Integer:
+        return static_cast<qlonglong>(readInteger(raw));
+    case FieldType::Scaled:
+        return static_cast<double>(readInteger(raw)) * std::pow(10.0, info.scale);
+    case FieldType::Double:
+        return readAs<double>(raw);
+    case FieldType::Date:
+        return toDate(readAs<ISC_DATE>(raw));
+    case FieldType::Time:
+        return toTime(readAs<ISC_TIME>(raw));
+    case FieldType::Timestamp: {
+        const auto stamp = readAs<ISC_TIMESTAMP>(raw);
+        return QDateTime(toDate(stamp.timestamp_date), toTime(stamp.timestamp_time));
+    }
+    case FieldType::Boolean:
+        return raw[0] != 0;
+    case FieldType::Text:
+    case FieldType::Blob:
+        return displayText(row, field);
+    }
+    return QVariant();
+}
+
+QString Query::currentText(int field) const {
+    if (m_currentRow < 0 || field < 0 || field >= fieldCount())
+        return QString();
+    return displayText(m_currentRow, field);
+}

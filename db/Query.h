@@ -1,0 +1,88 @@
+#pragma once
+
+#include "FieldInfo.h"
+#include "RowStore.h"
+
+#include <QObject>
+#include <QVariant>
+#include <memory>
+
+class Transaction;
+class TextCodec;
+class PreparedStatement;
+
+// A buffered, read-only dataset over one SQL text. Opening fetches the first chunk of rows;
+// moving to the last row and searching read on as far as they need. It has one current row,
+// which every view on the same data source shares.
+class Query : public QObject {
+    Q_OBJECT
+public:
+    enum class FetchState { Closed, Partial, Complete };
+    static constexpr int chunkSize = 1000;
+
+    explicit Query(Transaction* transaction, QObject* parent = nullptr);
+    ~Query() override;
+
+    Transaction* transaction() const { return m_transaction; }
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    // Binds a value to the named parameter `:name` of the text; values travel as text.
+    void setParam(const QString& name, const QVariant& value);
+
+    // Opening an open query does nothing. Throws DatabaseError.
+    void open();
+    void close();
+    bool isOpen() const { return m_fetchState != FetchState::Closed; }
+    // Runs a statement that returns no rows.
+    void execSql();
+
+    FetchState fetchState() const { return m_fetchState; }
+    // Fetches the next chunk; returns the number of rows added.
+    int fetchMore();
+    void fetchAll();
+
+    int fieldCount() const { return static_cast<int>(m_store.fields().size()); }
+    const FieldInfo& field(int index) const { return m_store.fields().at(index); }
+    QString fieldName(int index) const { return field(index).name; }
+    // Case-insensitive, as field names are; -1 when there is no such field.
+    int fieldIndex(const QString& name) const;
+    // Throws the dataset's field-not-found error.
+    int requireField(const QString& name) const;
+
+    int rowCount() const { return m_store.rowCount(); }
+    bool isEmpty() const { return m_store.rowCount() == 0; }
+    int currentRow() const { return m_currentRow; }
+    void setCurrentRow(int row);
+    // Both throw on a closed query.
+    void first();
+    void last();
+
+    bool isNull(int row, int field) const;
+    // Null as empty text, DATE as dd.MM.yyyy.
+    QString displayText(int row, int field) const;
+    QVariant value(int row, int field) const;
+    // The display text of a field of the current row; empty without one.
+    QString currentText(int field) const;
+
+    const RowStore& rows() const { return m_store; }
+    const TextCodec& codec() const;
+
+signals:
+    void opened();
+    void closed();
+    void rowsFetched(int firstRow, int count);
+    void currentRowChanged(int row);
+
+private:
+    void requireOpen() const;
+    void fetch(int maxRows);
+
+    Transaction* m_transaction;
+    QString m_sql;
+    QVariantMap m_params;
+    std::unique_ptr<PreparedStatement> m_statement;
+    RowStore m_store;
+    FetchState m_fetchState = FetchState::Closed;
+    int m_currentRow = -1;
+};

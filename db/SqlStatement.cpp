@@ -1,0 +1,41 @@
+#include "SqlStatement.h"
+
+#include "DatabaseError.h"
+#include "PreparedStatement.h"
+
+SqlStatement::SqlStatement(Transaction* transaction, QObject* parent) : QObject(parent), m_transaction(transaction) {}
+
+SqlStatement::~SqlStatement() = default;
+
+void SqlStatement::setSql(const QString& sql) {
+    m_sql = sql;
+    m_statement.reset();
+}
+
+void SqlStatement::setParam(const QString& name, const QVariant& value) {
+    m_params.insert(name, value);
+}
+
+void SqlStatement::execute() {
+    if (m_sql.isEmpty())
+        throw DatabaseError(QStringLiteral("Empty SQL Statement"));
+    if (!m_statement)
+        m_statement = std::make_unique<PreparedStatement>(m_transaction, m_sql);
+    m_statement->bind(m_params);
+    m_statement->execute();
+    m_output.clear();
+    const QList<FieldInfo>& fields = m_statement->outputFields();
+    for (int i = 0; i < fields.size(); ++i)
+        m_output.insert(fields[i].name.toUpper(), m_statement->outputValue(i));
+}
+
+QVariant SqlStatement::field(const QString& name) const {
+    const auto found = m_output.constFind(name.trimmed().toUpper());
+    if (found == m_output.constEnd())
+        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return found.value();
+}
+
+qint64 SqlStatement::fieldAsInteger(const QString& name) const {
+    return field(name).toLongLong();
+}

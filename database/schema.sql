@@ -1,0 +1,152 @@
+/* The super hero catalogue: tables, generators, views, audit and the age procedure.
+   Firebird 3, SQL dialect 3, database default character set WIN1251.
+
+   The file is UTF-8. The program runs these statements itself over its own connection; with isql:
+     isql-fb -q -user SYSDBA -ch UTF8 -i schema.sql /path/to/catalogue.fdb
+
+   The program inserts rows by position with no column list, so the column counts and orders
+   below are fixed. */
+
+CREATE TABLE mesto (
+    key_mesto INTEGER NOT NULL,
+    mesto VARCHAR(100) CHARACTER SET WIN1251 NOT NULL,
+    CONSTRAINT pk_mesto PRIMARY KEY (key_mesto)
+);
+
+CREATE TABLE sposobnost (
+    key_sposobnost INTEGER NOT NULL,
+    sposobnost VARCHAR(100) CHARACTER SET WIN1251 NOT NULL,
+    CONSTRAINT pk_sposobnost PRIMARY KEY (key_sposobnost)
+);
+
+CREATE TABLE vselennay (
+    key_vselennay INTEGER NOT NULL,
+    vselennay VARCHAR(100) CHARACTER SET WIN1251 NOT NULL,
+    CONSTRAINT pk_vselennay PRIMARY KEY (key_vselennay)
+);
+
+CREATE TABLE alias (
+    key_alias INTEGER NOT NULL,
+    alias VARCHAR(100) CHARACTER SET WIN1251 NOT NULL,
+    CONSTRAINT pk_alias PRIMARY KEY (key_alias)
+);
+
+/* Names may repeat: the program only warns about a duplicate and lets the user store it. */
+CREATE TABLE hero (
+    key_hero INTEGER NOT NULL,
+    fio VARCHAR(100) CHARACTER SET WIN1251 NOT NULL,
+    nic VARCHAR(100) CHARACTER SET WIN1251 NOT NULL,
+    data_r DATE,
+    key_mesto INTEGER,
+    key_sposobnost INTEGER,
+    key_vselennay INTEGER,
+    data_p DATE,
+    key_alias INTEGER,
+    foto VARCHAR(255) CHARACTER SET WIN1251,
+    prim VARCHAR(255) CHARACTER SET WIN1251,
+    CONSTRAINT pk_hero PRIMARY KEY (key_hero),
+    /* No cascades: deleting a reference still in use fails with the server's message. */
+    CONSTRAINT fk_hero_mesto FOREIGN KEY (key_mesto) REFERENCES mesto (key_mesto),
+    CONSTRAINT fk_hero_sposobnost FOREIGN KEY (key_sposobnost) REFERENCES sposobnost (key_sposobnost),
+    CONSTRAINT fk_hero_vselennay FOREIGN KEY (key_vselennay) REFERENCES vselennay (key_vselennay),
+    CONSTRAINT fk_hero_alias FOREIGN KEY (key_alias) REFERENCES alias (key_alias)
+);
+
+CREATE INDEX hero_nic ON hero (nic);
+
+CREATE GENERATOR n_hero;
+CREATE GENERATOR n_mesto;
+CREATE GENERATOR n_sposobnost;
+CREATE GENERATOR n_vselennay;
+CREATE GENERATOR n_alias;
+
+SET TERM ^ ;
+
+/* Whole years from one date to another. A birthday on 29 February falls on 28 February in a
+   common year, as DATEADD counts it. Null when a date is null. */
+CREATE FUNCTION full_years (from_date DATE, on_date DATE) RETURNS INTEGER
+AS
+DECLARE VARIABLE years INTEGER;
+BEGIN
+    years = DATEDIFF(YEAR FROM from_date TO on_date);
+    IF (DATEADD(years YEAR TO from_date) > on_date) THEN
+        years = years - 1;
+    RETURN years;
+END^
+
+/* A hero's age today by nickname; null when no hero has that nickname or its date of birth is
+   unknown. Nicknames may repeat: the first hero entered counts. */
+CREATE PROCEDURE age (nic VARCHAR(100) CHARACTER SET WIN1251)
+RETURNS (result INTEGER)
+AS
+DECLARE VARIABLE birth DATE;
+BEGIN
+    SELECT FIRST 1 h.data_r FROM hero h WHERE h.nic = :nic ORDER BY h.key_hero INTO :birth;
+    result = full_years(birth, CURRENT_DATE);
+END^
+
+SET TERM ; ^
+
+CREATE VIEW h_date (fio, nic, data_r, data_p) AS
+SELECT fio, nic, data_r, data_p FROM hero;
+
+/* Ages as of today: read again, it follows the calendar. */
+CREATE VIEW hr_date (fio, nic, vozrast, let_v_komiksah) AS
+SELECT fio, nic, full_years(data_r, CURRENT_DATE), full_years(data_p, CURRENT_DATE) FROM hero;
+
+/* Who changed which record of the five tables, and when. Written by the triggers below only. */
+CREATE TABLE audit (
+    key_audit INTEGER NOT NULL,
+    vremya TIMESTAMP NOT NULL,
+    polzovatel VARCHAR(63) CHARACTER SET WIN1251 NOT NULL,
+    tablica VARCHAR(31) CHARACTER SET WIN1251 NOT NULL,
+    key_zapisi INTEGER NOT NULL,
+    deystvie VARCHAR(20) CHARACTER SET WIN1251 NOT NULL,
+    CONSTRAINT pk_audit PRIMARY KEY (key_audit)
+);
+
+CREATE GENERATOR n_audit;
+
+SET TERM ^ ;
+
+CREATE TRIGGER hero_audit FOR hero AFTER INSERT OR UPDATE OR DELETE
+AS
+BEGIN
+    INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'hero',
+        IIF(DELETING, OLD.key_hero, NEW.key_hero),
+        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+END^
+
+CREATE TRIGGER mesto_audit FOR mesto AFTER INSERT OR UPDATE OR DELETE
+AS
+BEGIN
+    INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'mesto',
+        IIF(DELETING, OLD.key_mesto, NEW.key_mesto),
+        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+END^
+
+CREATE TRIGGER sposobnost_audit FOR sposobnost AFTER INSERT OR UPDATE OR DELETE
+AS
+BEGIN
+    INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'sposobnost',
+        IIF(DELETING, OLD.key_sposobnost, NEW.key_sposobnost),
+        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+END^
+
+CREATE TRIGGER vselennay_audit FOR vselennay AFTER INSERT OR UPDATE OR DELETE
+AS
+BEGIN
+    INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'vselennay',
+        IIF(DELETING, OLD.key_vselennay, NEW.key_vselennay),
+        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+END^
+
+CREATE TRIGGER alias_audit FOR alias AFTER INSERT OR UPDATE OR DELETE
+AS
+BEGIN
+    INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'alias',
+        IIF(DELETING, OLD.key_alias, NEW.key_alias),
+        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+END^
+
+SET TERM ; ^

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs from Debian 12's own packages everything the program, its build and its tests need.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: when every package is there it does nothing.
 set -euo pipefail
 
 packages=(
@@ -14,15 +14,25 @@ packages=(
     xvfb xauth fonts-dejavu-core
 )
 
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "install-deps: all packages present"
+    exit 0
+fi
+
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq)
 
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-# The server package asks for a SYSDBA password through debconf; noninteractive leaves it to the
-# package's default. Containers without an init system refuse to start the service, which is fine:
-# scripts/start-test-server.sh runs its own instance.
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
-echo "install-deps: all packages present"
+echo "install-deps: installing ${missing[*]}"
+"${apt[@]}" update
+# The server package asks for a SYSDBA password through debconf; noninteractive leaves it to
+# the package's default (a random one). Containers without an init system refuse to start the
+# service, which is fine: scripts/start-test-server.sh runs a server of its own.
+"${apt[@]}" install --no-install-recommends "${missing[@]}" >/dev/null
+echo "install-deps: done"

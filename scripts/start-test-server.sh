@@ -26,7 +26,9 @@ cd /  # the server and the tools run as `firebird`, which may not enter the call
 
 say() { echo "start-test-server: $*" >&2; }
 fail() {
-    say "$*"
+    local message=$*
+    [ -z "${password:-}" ] || message=${message//"$password"/<password>}
+    say "$message"
     exit 1
 }
 
@@ -37,11 +39,10 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 # Runs a command as `firebird` with a clean environment that points Firebird at the private root.
-as_firebird() {
-    "${as_root[@]}" setpriv --reuid=firebird --regid=firebird --init-groups \
-        env -i PATH=/usr/sbin:/usr/bin:/bin LANG=C FIREBIRD="$server" FIREBIRD_LOCK="$server/lock" \
-        FIREBIRD_TMP="$server/tmp" "$@"
-}
+as_firebird_cmd=(setpriv --reuid=firebird --regid=firebird --init-groups
+    env -i PATH=/usr/sbin:/usr/bin:/bin LANG=C FIREBIRD="$server" FIREBIRD_LOCK="$server/lock"
+    FIREBIRD_TMP="$server/tmp")
+as_firebird() { "${as_root[@]}" "${as_firebird_cmd[@]}" "$@"; }
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
@@ -49,7 +50,7 @@ server_alive() {
     [ -f "$pid_file" ] && [ -f "$env_file" ] || return 1
     local pid
     pid=$(cat "$pid_file")
-    [ -n "$pid" ] && [ "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" = "/usr/sbin/firebird " ]
+    [ -n "$pid" ] && [ "$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" = "/usr/sbin/firebird " ]
 }
 
 if server_alive; then
@@ -87,6 +88,12 @@ fi
 password=$(tr -dc 'A-Za-z0-9' </dev/urandom | head -c 24 || true)
 [ ${#password} -eq 24 ] || fail "could not make a password from /dev/urandom"
 
+# From here on a failure leaves nothing behind: no half-made folder, no server running.
+clean_up_on_failure() {
+    local status=$?
+    [ "$status" -eq 0 ] || "$script_dir/stop-test-server.sh" >&2 || true
+}
+trap clean_up_on_failure EXIT
 install -d -m 0755 "$root"
 "${as_root[@]}" install -d -o firebird -g firebird -m 0700 "$server" "$server/lock" "$server/tmp" "$server/intl"
 "${as_root[@]}" install -d -o firebird -g firebird -m 0777 "$databases"
@@ -120,16 +127,16 @@ security_log=$root/security.log
         as_firebird isql-fb -q -user SYSDBA "$server/security3.fdb"
 } >"$security_log" 2>&1 || fail "could not create the security database: $(cat "$security_log")"
 
-# setsid detaches the server from this shell's session; the pid written is the server's own,
-# since every later step execs in place.
 server_log=$root/server.log
+# setsid detaches the server from this shell's session; the pid written is the server's own,
+# since every later step execs in place. ($$ and $@ belong to the inner shell.)
+# shellcheck disable=SC2016
 "${as_root[@]}" setsid sh -c 'echo $$ >"$1" && shift && exec "$@"' sh "$pid_file" \
-    setpriv --reuid=firebird --regid=firebird --init-groups \
-    env -i PATH=/usr/sbin:/usr/bin:/bin LANG=C FIREBIRD="$server" FIREBIRD_LOCK="$server/lock" \
-    FIREBIRD_TMP="$server/tmp" /usr/sbin/firebird </dev/null >"$server_log" 2>&1 &
+    "${as_firebird_cmd[@]}" /usr/sbin/firebird </dev/null >"$server_log" 2>&1 &
 
 for _ in $(seq 1 100); do
     listening "$port" && break
+    [ -n "$(jobs -rp)" ] || break  # the server (or sudo before it) has exited
     sleep 0.1
 done
 listening "$port" || fail "the server did not start listening on 127.0.0.1:$port: $(cat "$server_log")"

@@ -13,7 +13,7 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo -n)
 fi
 
-is_our_server() { [ "$(tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null)" = "/usr/sbin/firebird " ]; }
+is_our_server() { [ "$(tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline")" = "/usr/sbin/firebird " ]; }
 
 if [ ! -e "$root" ]; then
     say "no test server folder ($root)"

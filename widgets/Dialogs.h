@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// The one way to every modal interaction. The program runs on the real Qt dialogs (QtDialogs or the
+// program's subclass of it); tests install a scripted implementation that records what was asked
+// and answers from a queue, so that no test ever waits on a real modal dialog.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A plain message box: the text and an OK button.
+    virtual void message(const QString& text) = 0;
+    // A question of the information kind with Yes (the default) and No (also on Escape); true on Yes.
+    virtual bool confirm(const QString& text) = 0;
+    // The default error report: caption the application's display name, an error icon, an OK button.
+    // The text is shown as given; reportErrorText() (HandlerGuard.h) makes it from an error.
+    virtual void error(const QString& text) = 0;
+    // A file-open dialog. `filter` takes "description|pattern" pairs, e.g. "*.bmp|*.bmp".
+    // Returns the chosen full path (the file need not exist), or nothing when cancelled.
+    virtual std::optional<QString> openFile(const QString& filter) = 0;
+    // The database login dialog; nothing when cancelled.
+    virtual std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) = 0;
+    // Shows a secondary window modally and returns when it is closed.
+    virtual void showModal(QWidget* window) = 0;
+
+    // The installed dialogs; QtDialogs when none has been installed.
+    static Dialogs& instance();
+    // Installs `dialogs` and hands back the ones installed before (empty when that was the default).
+    static std::unique_ptr<Dialogs> install(std::unique_ptr<Dialogs> dialogs);
+};

@@ -1,0 +1,133 @@
+#include "DataGrid.h"
+
+#include "DataSource.h"
+#include "DatasetModel.h"
+#include "HandlerGuard.h"
+#include "Query.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace {
+// Field display widths in characters where the field type fixes them, as database grids size their
+// default columns; text fields take their declared length, capped so one long column stays usable.
+constexpr int integerChars = 11;
+constexpr int numberChars = 14;
+constexpr int dateChars = 10;
+constexpr int timestampChars = 19;
+constexpr int maximumTextChars = 40;
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(this)) {
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
+
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+
+    // Fixed row heights and a fixed indicator width: nothing is measured per row, which keeps a
+    // dataset of a million rows as quick to show as one of ten.
+    QHeaderView* indicator = verticalHeader();
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setDefaultSectionSize(fontMetrics().height() + 4);
+    indicator->setDefaultAlignment(Qt::AlignCenter);
+    indicator->setHighlightSections(false);
+    indicator->setFixedWidth(fontMetrics().horizontalAdvance(DatasetModel::currentRowMark) + 8);
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        sizeColumns();
+        showCurrentRow(m_model->query() ? m_model->query()->currentRow() : -1);
+    });
+    // A dataset may move its current row into rows that it fetched on the way (last record, locate).
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_model->query())
+            showCurrentRow(m_model->query()->currentRow());
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::followGridRow);
+}
+
+void DataGrid::setDataSource(DataSource* dataSource) {
+    if (m_dataSource == dataSource)
+        return;
+    if (m_dataSource)
+        disconnect(m_dataSource, nullptr, this, nullptr);
+    m_dataSource = dataSource;
+    if (dataSource) {
+        connect(dataSource, &DataSource::dataSetChanged, this, &DataGrid::bindDataSet);
+        connect(dataSource, &QObject::destroyed, this, &DataGrid::bindDataSet);
+    }
+    bindDataSet();
+}
+
+void DataGrid::bindDataSet() {
+    Query* query = m_dataSource ? m_dataSource->dataSet() : nullptr;
+    if (m_model->query())
+        disconnect(m_model->query(), nullptr, this, nullptr);
+    if (query)
+        connect(query, &Query::currentRowChanged, this, &DataGrid::showCurrentRow);
+    if (m_model->query() == query)
+        return;
+    m_model->setQuery(query);
+}
+
+void DataGrid::showCurrentRow(int row) {
+    if (row < 0 || row >= m_model->rowCount()) {
+        selectionModel()->clearCurrentIndex();
+        return;
+    }
+    if (currentIndex().row() == row)
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
+    const QModelIndex index = m_model->index(row, std::max(column, 0));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void DataGrid::followGridRow(const QModelIndex& current) {
+    Query* query = m_model->query();
+    if (!query || !current.isValid() || query->currentRow() == current.row())
+        return;
+    guarded([query, row = current.row()] { query->setCurrentRow(row); })();
+}
+
+void DataGrid::sizeColumns() {
+    Query* query = m_model->query();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        setColumnWidth(column, defaultColumnWidth(query->field(column)));
+}
+
+int DataGrid::defaultColumnWidth(const FieldInfo& field) const {
+    int chars = 0;
+    switch (field.type) {
+    case FieldType::Integer:
+        chars = integerChars;
+        break;
+    case FieldType::Scaled:
+    case FieldType::Double:
+        chars = numberChars;
+        break;
+    case FieldType::Date:
+    case FieldType::Time:
+        chars = dateChars;
+        break;
+    case FieldType::Timestamp:
+        chars = timestampChars;
+        break;
+    case FieldType::Text:
+        chars = std::min(static_cast<int>(field.size), maximumTextChars);
+        break;
+    case FieldType::Boolean:
+    case FieldType::Blob:
+        chars = dateChars;
+        break;
+    }
+    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 8;
+    const int dataWidth = chars * metrics.averageCharWidth();
+    return std::max(dataWidth, metrics.horizontalAdvance(field.name)) + margin;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "DataSource.h"
+
+#include <QPointer>
+#include <QTableView>
+
+class DatasetModel;
+class Query;
+struct FieldInfo;
+
+// A read-only grid over the dataset of a data source: one column per field titled with its name,
+// a narrow record indicator marking the current row, columns that the user can resize and drag.
+// Dragging moves only what the grid shows: a column's logical index stays its field's position.
+// The grid's current row is the dataset's current row, so every grid on one data source shows and
+// moves the same record. Rows are fetched a chunk at a time as the user scrolls down.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setDataSource(DataSource* dataSource);
+    DataSource* dataSource() const { return m_dataSource; }
+    DatasetModel* datasetModel() const { return m_model; }
+
+private:
+    void bindDataSet();
+    void showCurrentRow(int row);
+    void followGridRow(const QModelIndex& current);
+    void sizeColumns();
+    int defaultColumnWidth(const FieldInfo& field) const;
+
+    QPointer<DataSource> m_dataSource;
+    DatasetModel* m_model;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DataSource.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+class Query;
+
+// A drop-down list of the values of one field of a list dataset, bound to no record: what it holds
+// is the last pick. Its items are the list field's display texts, filled when the list dataset opens.
+// The pick is remembered by its key field's value, so it survives the list being closed and reopened
+// (while the picked value is in the list again). It starts without a pick: index -1, empty text.
+class LookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit LookupComboBox(QWidget* parent = nullptr);
+
+    void setListSource(DataSource* listSource);
+    DataSource* listSource() const { return m_listSource; }
+    void setKeyField(const QString& fieldName);
+    const QString& keyField() const { return m_keyField; }
+    void setListField(const QString& fieldName);
+    const QString& listField() const { return m_listField; }
+
+    // The picked item's list-field text; empty without a pick.
+    QString text() const { return currentText(); }
+    // The picked item's key-field text; empty without a pick.
+    QString keyValue() const { return currentData().toString(); }
+
+    // Reads the rest of the list dataset before the list drops down.
+    void showPopup() override;
+
+signals:
+    // Emitted on every close of the drop-down list: after a pick, and when closed without one
+    // (Escape, a click elsewhere).
+    void closeUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bindDataSet();
+    void fillList();
+    void appendItems();
+    void rememberPick(int index);
+
+    QPointer<DataSource> m_listSource;
+    QPointer<Query> m_query;
+    QString m_keyField;
+    QString m_listField;
+    // The last pick's key, kept while the list is closed and restored when it is read anew.
+    QString m_pickedKey;
+    bool m_filling = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QPointer>
+#include <QQueue>
+#include <QStringList>
+#include <QWidget>
+
+// The dialog seam for tests: records every call and answers from queues. An empty queue gives the
+// cautious answer (No, cancel) and the call is recorded as unanswered, so a test sees when it asked
+// more than it scripted. showModal() shows the window without blocking and records it.
+//
+//     ScriptedDialogs::Scope dialogs;          // installed until the end of the scope
+//     dialogs->confirmAnswers << true;
+//     ...
+//     QCOMPARE(dialogs->texts(ScriptedDialogs::Kind::Error), QStringList{"Empty SQL Statement."});
+class ScriptedDialogs : public Dialogs {
+public:
+    enum class Kind { Message, Confirm, Error, OpenFile, Login, ShowModal };
+
+    struct Call {
+        Kind kind;
+        // Message, Confirm, Error: the text; OpenFile: the filter; Login: the database name;
+        // ShowModal: the window's object name.
+        QString text;
+        // Login: the user name offered.
+        QString detail;
+        // The queue was empty and the default answer was given.
+        bool unanswered = false;
+    };
+
+    // Installs a ScriptedDialogs for its lifetime and then puts back the seam it replaced.
+    class Scope {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+        ScriptedDialogs& dialogs() const { return *m_dialogs; }
+        ScriptedDialogs* operator->() const { return m_dialogs; }
+
+    private:
+        ScriptedDialogs* m_dialogs;
+        std::unique_ptr<Dialogs> m_previous;
+    };
+
+    void message(const QString& text) override;
+    bool confirm(const QString& text) override;
+    void error(const QString& text) override;
+    std::optional<QString> openFile(const QString& filter) override;
+    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
+    void showModal(QWidget* window) override;
+
+    const QList<Call>& calls() const { return m_calls; }
+    // The texts of the recorded calls of one kind, in order.
+    QStringList texts(Kind kind) const;
+    void clearCalls() { m_calls.clear(); }
+
+    QQueue<bool> confirmAnswers;
+    QQueue<std::optional<QString>> openFileAnswers;
+    QQueue<std::optional<Connection::LoginAnswer>> loginAnswers;
+    // The windows shown through showModal(), in order.
+    QList<QPointer<QWidget>> shownWindows;
+
+private:
+    QList<Call> m_calls;
+};

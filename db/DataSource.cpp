@@ -8,3 +8,7 @@ void DataSource::setDataSet(Query* dataSet) {
     m_dataSet = dataSet;
     emit dataSetChanged();
 }
+
+Query* DataSource::dataSet() const {
+    return m_dataSet;
+}

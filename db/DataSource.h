@@ -12,7 +12,7 @@ public:
     explicit DataSource(QObject* parent = nullptr) : QObject(parent) {}
 
     void setDataSet(Query* dataSet);
-    Query* dataSet() const { return m_dataSet; }
+    Query* dataSet() const;
 
 signals:
     void dataSetChanged();

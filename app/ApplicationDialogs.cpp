@@ -1,0 +1,12 @@
+#include "ApplicationDialogs.h"
+
+#include "LoginDialog.h"
+
+#include <QApplication>
+
+std::optional<Connection::LoginAnswer> ApplicationDialogs::login(const QString& databaseName, const QString& userName) {
+    LoginDialog dialog(databaseName, userName, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Connection::LoginAnswer{dialog.userName(), dialog.password()};
+}

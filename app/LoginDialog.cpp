@@ -1,0 +1,11 @@
+#include "LoginDialog.h"
+
+LoginDialog::LoginDialog(const QString& databaseName, const QString& userName, QWidget* parent) : QDialog(parent) {
+    ui.setupUi(this);
+    ui.DatabaseName->setText(databaseName);
+    ui.UserName->setText(userName);
+    ui.Password->setEchoMode(QLineEdit::Password);
+    (userName.isEmpty() ? ui.UserName : ui.Password)->setFocus();
+    connect(ui.buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui.buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}

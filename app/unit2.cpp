@@ -1,0 +1,83 @@
+#include "unit2.h"
+
+#include "Connection.h"
+#include "DataSource.h"
+#include "DatabaseError.h"
+#include "Dialogs.h"
+#include "Query.h"
+#include "Transaction.h"
+
+TDataModule2* DataModule2 = nullptr;
+
+TDataModule2::TDataModule2(const ConnectionSettings& settings, QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("DataModule2"));
+    IBDatabase1 = new Connection(this);
+    IBDatabase1->setObjectName(QStringLiteral("IBDatabase1"));
+    IBDatabase1->setSettings(settings);
+    IBDatabase1->setLoginPrompt([](const QString& databaseName, const QString& userName) {
+        return Dialogs::instance().login(databaseName, userName);
+    });
+    IBTransaction1 = new Transaction(IBDatabase1, this);
+    IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
+
+    IBQuery1 = makeQuery("IBQuery1", QStringLiteral("select * from hero "));
+    IBQuery2 = makeQuery("IBQuery2", QStringLiteral("select * from mesto"));
+    IBQuery3 = makeQuery("IBQuery3", QStringLiteral("select * from sposobnost"));
+    IBQuery4 = makeQuery("IBQuery4", QStringLiteral("select * from vselennay"));
+    IBQuery5 = makeQuery("IBQuery5", QStringLiteral("select * from alias"));
+    IBQuery6 = makeQuery("IBQuery6", QString());
+    IBQuery7 = makeQuery("IBQuery7", QStringLiteral("Select mesto from mesto"));
+    IBQuery8 = makeQuery("IBQuery8", QStringLiteral("select sposobnost from sposobnost"));
+    IBQuery9 = makeQuery("IBQuery9", QStringLiteral("select vselennay from vselennay"));
+    IBQuery10 = makeQuery("IBQuery10", QStringLiteral("select alias from alias"));
+    IBQuery11 = makeQuery("IBQuery11", QString());
+    DataSource1 = makeSource("DataSource1", IBQuery1);
+    DataSource2 = makeSource("DataSource2", IBQuery2);
+    DataSource3 = makeSource("DataSource3", IBQuery3);
+    DataSource4 = makeSource("DataSource4", IBQuery4);
+    DataSource5 = makeSource("DataSource5", IBQuery5);
+    DataSource6 = makeSource("DataSource6", IBQuery6);
+    DataSource7 = makeSource("DataSource7", IBQuery7);
+    DataSource8 = makeSource("DataSource8", IBQuery8);
+    DataSource9 = makeSource("DataSource9", IBQuery9);
+    DataSource10 = makeSource("DataSource10", IBQuery10);
+    DataSource11 = makeSource("DataSource11", IBQuery11);
+
+    // The module connects as it loads. A failure here is dropped without a message: the connection
+    // stays closed, and the next query that needs it asks for the login again and reports its error.
+    try {
+        IBDatabase1->open();
+    } catch (const DatabaseError&) {
+    }
+}
+
+TDataModule2::~TDataModule2() {
+    // The last created goes first: the queries, then the transaction (which commits), then the connection.
+    const QList<QObject*> components = children();
+    for (auto it = components.crbegin(); it != components.crend(); ++it)
+        delete *it;
+}
+
+Query* TDataModule2::makeQuery(const char* name, const QString& sql) {
+    auto* query = new Query(IBTransaction1, this);
+    query->setObjectName(QString::fromLatin1(name));
+    query->setSql(sql);
+    return query;
+}
+
+DataSource* TDataModule2::makeSource(const char* name, Query* dataSet) {
+    auto* source = new DataSource(this);
+    source->setObjectName(QString::fromLatin1(name));
+    source->setDataSet(dataSet);
+    return source;
+}
+
+Query* TDataModule2::tableQuery(int table) const {
+    Query* const queries[tableCount] = {IBQuery1, IBQuery2, IBQuery3, IBQuery4, IBQuery5};
+    return table >= 0 && table < tableCount ? queries[table] : nullptr;
+}
+
+DataSource* TDataModule2::tableSource(int table) const {
+    DataSource* const sources[tableCount] = {DataSource1, DataSource2, DataSource3, DataSource4, DataSource5};
+    return table >= 0 && table < tableCount ? sources[table] : nullptr;
+}

@@ -1,0 +1,154 @@
+#include "unit1.h"
+
+#include "DataSource.h"
+#include "Dialogs.h"
+#include "HandlerGuard.h"
+#include "Query.h"
+#include "unit2.h"
+#include "unit3.h"
+#include "unit4.h"
+#include "unit5.h"
+#include "unit6.h"
+#include "unit7.h"
+
+#include <QEvent>
+
+TForm1* Form1 = nullptr;
+QString CurrentTable;
+QString StatementText;
+
+namespace {
+
+struct TableCaptions {
+    const char* table;
+    const char* keyLabel;
+    const char* nameLabel;
+};
+
+const TableCaptions tableCaptions[TDataModule2::tableCount] = {
+    {"hero", "Ключ героя", "Фамилия Имя"},
+    {"mesto", "Ключ места", "Место рождения"},
+    {"sposobnost", "Ключ способности", "Способность"},
+    {"vselennay", "Ключ вселенной", "Вселенная"},
+    {"alias", "Ключ альянса", "Альянс"},
+};
+
+void setCaption(QLabel* label, const char* text) {
+    label->setText(QString::fromUtf8(text));
+    label->adjustSize();
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    ui.setupUi(this);
+    move(192, 112);
+    ui.RadioGroup1->setItems({QStringLiteral("Супер герои"), QStringLiteral("Место рождения"),
+                              QStringLiteral("Способность"), QStringLiteral("Вселенная"), QStringLiteral("Альянс")});
+    ui.RadioGroup2->setItems(
+        {QStringLiteral("Добавить"), QStringLiteral("Изменить"), QStringLiteral("Удалить"), QStringLiteral("Поиск")});
+    connectHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectHandlers() {
+    connect(ui.RadioGroup1, &RadioGroup::clicked, this, guarded([this] { RadioGroup1Click(ui.RadioGroup1); }));
+    connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
+    connect(ui.Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(ui.Button4); }));
+    connect(ui.Button5, &QPushButton::clicked, this, guarded([this] { Button5Click(ui.Button5); }));
+    connect(ui.Button9, &QPushButton::clicked, this, guarded([this] { Button9Click(ui.Button9); }));
+    connect(ui.Button10, &QPushButton::clicked, this, guarded([this] { Button10Click(ui.Button10); }));
+    connect(ui.Button11, &QPushButton::clicked, this, guarded([this] { Button11Click(ui.Button11); }));
+    connect(ui.Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(ui.Button2); }));
+}
+
+void TForm1::bindDataModule() {
+    ui.DBLookupComboBox1->setListSource(DataModule2->DataSource7);
+    ui.DBLookupComboBox2->setListSource(DataModule2->DataSource8);
+    ui.DBLookupComboBox3->setListSource(DataModule2->DataSource9);
+    ui.DBLookupComboBox4->setListSource(DataModule2->DataSource10);
+    ui.DBEdit1->setDataSource(DataModule2->DataSource11);
+}
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        guarded([this] { FormActivate(this); })();
+    return QWidget::event(event);
+}
+
+void TForm1::FormActivate(QObject*) {
+    DataModule2->IBQuery7->open();
+    DataModule2->IBQuery8->open();
+    DataModule2->IBQuery9->open();
+    DataModule2->IBQuery10->open();
+}
+
+void TForm1::RadioGroup1Click(QObject*) {
+    const int table = ui.RadioGroup1->itemIndex();
+    DataModule2->tableQuery(table)->open();
+    ui.DBGrid1->setDataSource(DataModule2->tableSource(table));
+    CurrentTable = QString::fromLatin1(tableCaptions[table].table);
+    setCaption(ui.Label2, tableCaptions[table].keyLabel);
+    setCaption(ui.Label3, tableCaptions[table].nameLabel);
+    if (table == 0) {
+        setCaption(ui.Label4, "Никнейм");
+        setCaption(ui.Label5, "Дата рождения");
+        setCaption(ui.Label6, "Место рождения");
+        setCaption(ui.Label7, "Способность");
+        setCaption(ui.Label8, "Вселенная");
+        setCaption(ui.Label9, "1-е появление");
+        setCaption(ui.Label10, "Альянс");
+        setCaption(ui.Label11, "Фото");
+        setCaption(ui.Label12, "Примечание");
+    }
+
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui.Label2,  ui.Edit2,  ui.Label3,  ui.Edit3,  ui.Label4,  ui.Edit4,  ui.Label5, ui.Edit5,    ui.MaskEdit1,
+             ui.Label6,  ui.Edit6,  ui.Label7,  ui.Edit7,  ui.Label8,  ui.Edit8,  ui.Label9, ui.Edit9,    ui.MaskEdit2,
+             ui.Label10, ui.Edit10, ui.Label11, ui.Edit11, ui.Label12, ui.Edit12, ui.Image1, ui.RichEdit1})
+        control->hide();
+    ui.Label13->setText(QStringLiteral("Данные"));
+    ui.RadioGroup2->setItemIndex(-1);
+    ui.Button8->hide();
+    ui.Button3->hide();
+    for (QLineEdit* edit :
+         std::initializer_list<QLineEdit*>{ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.MaskEdit1, ui.Edit6,
+                                           ui.Edit7, ui.Edit8, ui.Edit9, ui.MaskEdit2, ui.Edit10, ui.Edit11, ui.Edit12})
+        edit->clear();
+    ui.RichEdit1->clear();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui.DBLookupComboBox1, ui.DBLookupComboBox2, ui.DBLookupComboBox3,
+                                         ui.DBLookupComboBox4, ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16})
+        control->hide();
+}
+
+void TForm1::Button1Click(QObject*) {
+    if (Query* query = DataModule2->tableQuery(ui.RadioGroup1->itemIndex()))
+        query->first();
+}
+
+void TForm1::Button4Click(QObject*) {
+    if (Query* query = DataModule2->tableQuery(ui.RadioGroup1->itemIndex()))
+        query->last();
+}
+
+void TForm1::Button5Click(QObject*) {
+    close();
+}
+
+void TForm1::Button9Click(QObject*) {
+    Dialogs::instance().showModal(Form4);
+}
+
+void TForm1::Button10Click(QObject*) {
+    Dialogs::instance().showModal(Form5);
+}
+
+void TForm1::Button11Click(QObject*) {
+    Dialogs::instance().showModal(Form6);
+}
+
+void TForm1::Button2Click(QObject*) {
+    Dialogs::instance().showModal(Form7);
+}

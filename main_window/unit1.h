@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui_unit1.h"
+
+#include <QWidget>
+
+// The chosen table's name and the statement built last; both live for the whole run.
+extern QString CurrentTable;
+extern QString StatementText;
+
+// The main window: table browsing, the edit panel, the statement builder and its execution.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Binds the controls that show the data module's data sources; called once it exists.
+    void bindDataModule();
+
+    Ui::TForm1 ui;
+
+    void FormActivate(QObject* sender);
+    void RadioGroup1Click(QObject* sender);
+    void Button1Click(QObject* sender);
+    void Button4Click(QObject* sender);
+    void Button5Click(QObject* sender);
+    void Button9Click(QObject* sender);
+    void Button10Click(QObject* sender);
+    void Button11Click(QObject* sender);
+    void Button2Click(QObject* sender);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void connectHandlers();
+};
+
+extern TForm1* Form1;

@@ -52,15 +52,16 @@ std::optional<Place> translatePlace(const QString& mask, qsizetype& i, QString& 
     case '!':
         return std::nullopt;
     case '>':
-        if (i + 1 < mask.size() && mask.at(i + 1) == QLatin1Char('<')) {
+        qtMask += c;
+        return std::nullopt;
+    case '<':
+        // "<>" switches case conversion off.
+        if (i + 1 < mask.size() && mask.at(i + 1) == QLatin1Char('>')) {
             ++i;
             qtMask += QLatin1Char('!');
         } else {
             qtMask += c;
         }
-        return std::nullopt;
-    case '<':
-        qtMask += c;
         return std::nullopt;
     case 'L':
         return Place{QStringLiteral("A"), false};

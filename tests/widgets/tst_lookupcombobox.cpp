@@ -1,0 +1,153 @@
+#include "DataSource.h"
+#include "LookupComboBox.h"
+#include "NumberedRows.h"
+#include "Query.h"
+
+#include <QAbstractItemView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+class TestLookupComboBox : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void fillsWhenTheListOpensAndStartsWithoutPick();
+    void keepsItsPickAcrossListReloads();
+    void dropDownReadsTheWholeList();
+    void closeUpAfterAPick();
+    void closeUpOnEscapeWithoutPick();
+    void closeUpOnAClickElsewhere();
+
+private:
+    // A combo over the names of the first `limit` numbered rows, its list open.
+    void openList(int limit);
+
+    std::unique_ptr<NumberedRows> m_database;
+    std::unique_ptr<Query> m_list;
+    std::unique_ptr<DataSource> m_source;
+    std::unique_ptr<LookupComboBox> m_combo;
+};
+
+void TestLookupComboBox::initTestCase() {
+    m_database = std::make_unique<NumberedRows>();
+}
+
+void TestLookupComboBox::init() {
+    m_list = std::make_unique<Query>(m_database->transaction());
+    m_source = std::make_unique<DataSource>();
+    m_source->setDataSet(m_list.get());
+    m_combo = std::make_unique<LookupComboBox>();
+    m_combo->setListSource(m_source.get());
+    m_combo->setKeyField(QStringLiteral("NAME"));
+    m_combo->setListField(QStringLiteral("NAME"));
+}
+
+void TestLookupComboBox::cleanup() {
+    m_combo.reset();
+    m_source.reset();
+    m_list.reset();
+}
+
+void TestLookupComboBox::openList(int limit) {
+    m_list->setSql(QStringLiteral("select name from numbers where n < %1 order by n").arg(limit));
+    m_list->open();
+}
+
+void TestLookupComboBox::fillsWhenTheListOpensAndStartsWithoutPick() {
+    QCOMPARE(m_combo->count(), 0);
+    openList(5);
+    QCOMPARE(m_combo->count(), 5);
+    QCOMPARE(m_combo->itemText(4), NumberedRows::nameOf(4));
+    QCOMPARE(m_combo->currentIndex(), -1);
+    QCOMPARE(m_combo->text(), QString());
+    QVERIFY(!m_combo->isEditable());
+}
+
+void TestLookupComboBox::keepsItsPickAcrossListReloads() {
+    openList(5);
+    m_combo->setCurrentIndex(3);
+    QCOMPARE(m_combo->text(), NumberedRows::nameOf(3));
+    QCOMPARE(m_combo->keyValue(), NumberedRows::nameOf(3));
+
+    m_list->close();
+    openList(10);
+    QCOMPARE(m_combo->count(), 10);
+    QCOMPARE(m_combo->text(), NumberedRows::nameOf(3));
+
+    // A list without the picked name shows no pick, and the pick returns with the name.
+    m_list->close();
+    openList(2);
+    QCOMPARE(m_combo->text(), QString());
+    m_list->close();
+    openList(5);
+    QCOMPARE(m_combo->text(), NumberedRows::nameOf(3));
+}
+
+void TestLookupComboBox::dropDownReadsTheWholeList() {
+    openList(NumberedRows::rowCount);
+    QCOMPARE(m_combo->count(), Query::chunkSize);
+    m_combo->show();
+    m_combo->showPopup();
+    QCOMPARE(m_combo->count(), NumberedRows::rowCount);
+    m_combo->hidePopup();
+}
+
+void TestLookupComboBox::closeUpAfterAPick() {
+    openList(5);
+    m_combo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_combo.get()));
+    QSignalSpy closeUps(m_combo.get(), &LookupComboBox::closeUp);
+
+    m_combo->showPopup();
+    QAbstractItemView* list = m_combo->view();
+    QVERIFY(list->isVisible());
+    list->setCurrentIndex(list->model()->index(2, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+
+    QVERIFY(!list->isVisible());
+    QCOMPARE(closeUps.size(), 1);
+    QCOMPARE(m_combo->text(), NumberedRows::nameOf(2));
+}
+
+void TestLookupComboBox::closeUpOnEscapeWithoutPick() {
+    openList(5);
+    m_combo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_combo.get()));
+    QSignalSpy closeUps(m_combo.get(), &LookupComboBox::closeUp);
+
+    m_combo->showPopup();
+    QTest::keyClick(m_combo->view(), Qt::Key_Escape);
+
+    QVERIFY(!m_combo->view()->isVisible());
+    QCOMPARE(closeUps.size(), 1);
+    QCOMPARE(m_combo->currentIndex(), -1);
+    QCOMPARE(m_combo->text(), QString());
+}
+
+void TestLookupComboBox::closeUpOnAClickElsewhere() {
+    openList(5);
+    QWidget window;
+    window.resize(300, 300);
+    auto* combo = new LookupComboBox(&window);
+    combo->setListSource(m_source.get());
+    combo->setListField(QStringLiteral("NAME"));
+    combo->move(10, 10);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy closeUps(combo, &LookupComboBox::closeUp);
+
+    combo->showPopup();
+    QVERIFY(combo->view()->isVisible());
+    // Through the window system, as a real click comes, so that the application closes the popup.
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(250, 250));
+
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(closeUps.size(), 1);
+    QCOMPARE(combo->text(), QString());
+}
+
+QTEST_MAIN(TestLookupComboBox)
+#include "tst_lookupcombobox.moc"

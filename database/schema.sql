@@ -94,7 +94,8 @@ SELECT fio, nic, data_r, data_p FROM hero;
 CREATE VIEW hr_date (fio, nic, vozrast, let_v_komiksah) AS
 SELECT fio, nic, full_years(data_r, CURRENT_DATE), full_years(data_p, CURRENT_DATE) FROM hero;
 
-/* Who changed which record of the five tables, and when. Written by the triggers below only. */
+/* Who changed which record of the five tables, and when. Written by the triggers below only;
+   TRIM there because CASE over literals pads the shorter ones to the longest. */
 CREATE TABLE audit (
     key_audit INTEGER NOT NULL,
     vremya TIMESTAMP NOT NULL,
@@ -114,7 +115,7 @@ AS
 BEGIN
     INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'hero',
         IIF(DELETING, OLD.key_hero, NEW.key_hero),
-        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+        TRIM(CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END));
 END^
 
 CREATE TRIGGER mesto_audit FOR mesto AFTER INSERT OR UPDATE OR DELETE
@@ -122,7 +123,7 @@ AS
 BEGIN
     INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'mesto',
         IIF(DELETING, OLD.key_mesto, NEW.key_mesto),
-        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+        TRIM(CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END));
 END^
 
 CREATE TRIGGER sposobnost_audit FOR sposobnost AFTER INSERT OR UPDATE OR DELETE
@@ -130,7 +131,7 @@ AS
 BEGIN
     INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'sposobnost',
         IIF(DELETING, OLD.key_sposobnost, NEW.key_sposobnost),
-        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+        TRIM(CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END));
 END^
 
 CREATE TRIGGER vselennay_audit FOR vselennay AFTER INSERT OR UPDATE OR DELETE
@@ -138,7 +139,7 @@ AS
 BEGIN
     INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'vselennay',
         IIF(DELETING, OLD.key_vselennay, NEW.key_vselennay),
-        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+        TRIM(CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END));
 END^
 
 CREATE TRIGGER alias_audit FOR alias AFTER INSERT OR UPDATE OR DELETE
@@ -146,7 +147,7 @@ AS
 BEGIN
     INSERT INTO audit VALUES (gen_id(n_audit, 1), CURRENT_TIMESTAMP, CURRENT_USER, 'alias',
         IIF(DELETING, OLD.key_alias, NEW.key_alias),
-        CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END);
+        TRIM(CASE WHEN INSERTING THEN 'Добавление' WHEN UPDATING THEN 'Изменение' ELSE 'Удаление' END));
 END^
 
 SET TERM ; ^

@@ -1,0 +1,213 @@
+#include "CatalogueCreator.h"
+
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "FirebirdClient.h"
+#include "FirebirdStatus.h"
+#include "Query.h"
+#include "SqlScript.h"
+#include "Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <memory>
+
+namespace {
+
+QString resourceText(const QString& name) {
+    QFile file(QStringLiteral(":/database/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Cannot read %1").arg(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+}
+
+// Runs one statement of a script; returns its type as the server reports it.
+unsigned executeStatement(Transaction& transaction, const QString& statement) {
+    transaction.ensureStarted();
+    Connection* connection = transaction.connection();
+    FirebirdStatus status(connection->master());
+    return status.run(
+        [&] {
+            const QByteArray bytes = connection->codec().encode(statement);
+            const auto release = [](Firebird::IStatement* s) { s->release(); };
+            std::unique_ptr<Firebird::IStatement, decltype(release)> prepared(
+                connection->attachment()->prepare(&status, transaction.handle(), bytes.size(), bytes.constData(),
+                                                  connection->settings().dialect, 0),
+                release);
+            const unsigned type = prepared->getType(&status);
+            prepared->execute(&status, transaction.handle(), nullptr, nullptr, nullptr, nullptr);
+            return type;
+        },
+        &connection->codec());
+}
+
+// The initials of a nickname: the first letter of each of its first two words.
+QString initials(const QString& nickname) {
+    static const QRegularExpression separators(QStringLiteral("[\\s-]+"));
+    QString result;
+    for (const QString& word : nickname.split(separators, Qt::SkipEmptyParts).mid(0, 2))
+        result += word.front().toUpper();
+    return result;
+}
+
+// A round coloured emblem with the hero's initials; the colour follows the key, so every hero differs.
+QImage emblem(const QString& nickname, int key) {
+    constexpr int size = 160;
+    QImage image(size, size, QImage::Format_RGB32);
+    const QColor colour = QColor::fromHsv((key * 47) % 360, 200, 170);
+    image.fill(colour.darker(180));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(240, 200, 60), 8));
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(12, 12, size - 24, size - 24));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    const QString letters = initials(nickname);
+    font.setPixelSize(letters.size() > 1 ? 46 : 56);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, letters);
+    return image;
+}
+
+void removeCatalogue(const QString& databasePath) {
+    QFile::remove(databasePath);
+    QDir(CatalogueCreator::filesFolder(databasePath)).removeRecursively();
+}
+
+} // namespace
+
+void CatalogueCreator::create(const QString& databasePath, const ConnectionSettings& settings, Writes writes) {
+    build(databasePath, settings, writes, true);
+}
+
+void CatalogueCreator::createEmpty(const QString& databasePath, const ConnectionSettings& settings, Writes writes) {
+    build(databasePath, settings, writes, false);
+}
+
+bool CatalogueCreator::exists(const QString& databasePath) {
+    return QFileInfo::exists(databasePath);
+}
+
+QString CatalogueCreator::filesFolder(const QString& databasePath) {
+    const QFileInfo file(databasePath);
+    return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral("_files"));
+}
+
+QString CatalogueCreator::schemaScript() {
+    return resourceText(QStringLiteral("schema.sql"));
+}
+
+QString CatalogueCreator::sampleScript() {
+    return resourceText(QStringLiteral("sample.sql"));
+}
+
+void CatalogueCreator::runScript(Transaction& transaction, const QString& script) {
+    static const QRegularExpression commit(QStringLiteral(R"(^COMMIT(\s+WORK)?$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString& statement : SqlScript::statements(script)) {
+        if (commit.match(statement).hasMatch()) {
+            transaction.commit();
+            continue;
+        }
+        // Later statements use what a definition creates only once it is committed.
+        if (executeStatement(transaction, statement) == isc_info_sql_stmt_ddl)
+            transaction.commit();
+    }
+}
+
+void CatalogueCreator::build(const QString& databasePath, const ConnectionSettings& settings, Writes writes,
+                             bool withSample) {
+    ConnectionSettings creating = settings;
+    creating.databaseName = databasePath;
+    creating.loginPrompt = false;
+    Connection connection;
+    connection.setSettings(creating);
+    // An existing file makes this fail with the server's message before anything is touched.
+    connection.createDatabase();
+    try {
+        // Filled without forced writes: a catalogue that fails half-way is removed anyway.
+        connection.close();
+        setWrites(creating, Writes::Buffered);
+        Transaction transaction(&connection);
+        runScript(transaction, schemaScript());
+        if (withSample) {
+            runScript(transaction, sampleScript());
+            installFiles(transaction, filesFolder(databasePath));
+        }
+        transaction.commit();
+        connection.close();
+        setWrites(creating, writes);
+    } catch (...) {
+        connection.close();
+        removeCatalogue(databasePath);
+        throw;
+    }
+}
+
+// The write mode belongs to the database file; an attachment that asks for a mode sets it.
+void CatalogueCreator::setWrites(const ConnectionSettings& settings, Writes writes) {
+    Firebird::IMaster* master = FirebirdClient::master();
+    FirebirdStatus status(master);
+    status.run([&] {
+        const auto dispose = [](Firebird::IXpbBuilder* builder) { builder->dispose(); };
+        std::unique_ptr<Firebird::IXpbBuilder, decltype(dispose)> dpb(
+            master->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0), dispose);
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
+        dpb->insertString(&status, isc_dpb_user_name, settings.userName.toUtf8().constData());
+        dpb->insertString(&status, isc_dpb_password, settings.password.toUtf8().constData());
+        dpb->insertInt(&status, isc_dpb_force_write, writes == Writes::Forced ? 1 : 0);
+        const auto release = [](Firebird::IProvider* provider) { provider->release(); };
+        std::unique_ptr<Firebird::IProvider, decltype(release)> provider(master->getDispatcher(), release);
+        provider
+            ->attachDatabase(&status, settings.databaseName.toUtf8().constData(), dpb->getBufferLength(&status),
+                             dpb->getBuffer(&status))
+            ->detach(&status);
+    });
+}
+
+// The sample rows name their picture and notes files bare; this writes the files and stores their full paths.
+void CatalogueCreator::installFiles(Transaction& transaction, const QString& folder) {
+    if (!QDir().mkpath(folder))
+        throw DatabaseError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+    const QDir dir(folder);
+
+    Query heroes(&transaction);
+    heroes.setSql(QStringLiteral("select key_hero, nic, foto, prim from hero"));
+    heroes.open();
+    heroes.fetchAll();
+
+    Query update(&transaction);
+    update.setSql(QStringLiteral("update hero set foto = :FOTO, prim = :PRIM where key_hero = :KEY_HERO"));
+    for (int row = 0; row < heroes.rowCount(); ++row) {
+        const int key = heroes.value(row, 0).toInt();
+        QVariant photo;
+        if (!heroes.isNull(row, 2)) {
+            photo = QDir::toNativeSeparators(dir.filePath(heroes.displayText(row, 2)));
+            if (!emblem(heroes.displayText(row, 1), key).save(photo.toString(), "BMP"))
+                throw DatabaseError(QStringLiteral("Cannot write the picture %1").arg(photo.toString()));
+        }
+        QVariant notes;
+        if (!heroes.isNull(row, 3)) {
+            const QString name = heroes.displayText(row, 3);
+            notes = QDir::toNativeSeparators(dir.filePath(name));
+            QFile::remove(notes.toString());
+            if (!QFile::copy(QStringLiteral(":/database/notes/") + name, notes.toString()))
+                throw DatabaseError(QStringLiteral("Cannot write the notes %1").arg(notes.toString()));
+            // Resources are read-only; the copy keeps that mode.
+            QFile::setPermissions(notes.toString(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+        if (photo.isNull() && notes.isNull())
+            continue;
+        update.setParam(QStringLiteral("FOTO"), photo);
+        update.setParam(QStringLiteral("PRIM"), notes);
+        update.setParam(QStringLiteral("KEY_HERO"), key);
+        update.execSql();
+    }
+}

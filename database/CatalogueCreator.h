@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+
+#include <QString>
+
+class Transaction;
+
+// Creates the catalogue database as the program ships it: the statements of schema.sql and
+// sample.sql (built into the program), and the heroes' pictures and notes installed in a folder
+// next to the database file, their full paths stored in the hero rows.
+class CatalogueCreator {
+public:
+    // Forced writes make every commit reach the disk before it returns, so a crash loses nothing
+    // committed; a catalogue that needs no such safety (a test's, a benchmark's) is far quicker
+    // to fill without them.
+    enum class Writes { Forced, Buffered };
+
+    // Creates the database file `databasePath`, connecting with `settings` apart from their database
+    // name and login prompt. Fails when the file exists; a creation that fails later removes what it
+    // made. Throws DatabaseError. Drawing the pictures needs a QGuiApplication.
+    static void create(const QString& databasePath, const ConnectionSettings& settings, Writes writes = Writes::Forced);
+    // The same database without any rows, pictures or notes.
+    static void createEmpty(const QString& databasePath, const ConnectionSettings& settings,
+                            Writes writes = Writes::Forced);
+
+    static bool exists(const QString& databasePath);
+    // Where create() puts the pictures and notes of `databasePath`.
+    static QString filesFolder(const QString& databasePath);
+
+    // Runs the statements of an isql script in `transaction`, as isql does: a definition is
+    // committed at once, COMMIT commits, SET TERM changes the terminator.
+    static void runScript(Transaction& transaction, const QString& script);
+
+    static QString schemaScript();
+    static QString sampleScript();
+
+private:
+    static void build(const QString& databasePath, const ConnectionSettings& settings, Writes writes, bool withSample);
+    static void setWrites(const ConnectionSettings& settings, Writes writes);
+    static void installFiles(Transaction& transaction, const QString& folder);
+};

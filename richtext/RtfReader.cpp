@@ -1,0 +1,50 @@
+#include "RtfReader.h"
+
+#include "RtfCodePage.h"
+#include "RtfDocumentBuilder.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <stdexcept>
+
+namespace {
+
+// The code page of the program's Russian users, for plain text that is not UTF-8.
+constexpr int plainTextCodePage = 1251;
+
+QString plainText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? RtfCodePage::decode(bytes, plainTextCodePage) : text;
+}
+
+} // namespace
+
+void RtfReader::read(const QByteArray& rtf, QTextDocument* document) {
+    document->clear();
+    // Loading is no edit the user could undo.
+    const bool undoEnabled = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+
+    if (QByteArrayView(rtf).trimmed().startsWith("{\\rtf"))
+        RtfDocumentBuilder(document).build(rtf);
+    else
+        QTextCursor(document).insertText(plainText(rtf));
+
+    document->setUndoRedoEnabled(undoEnabled);
+}
+
+void RtfReader::readFile(const QString& path, QTextDocument* document) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString()).toStdString());
+    const QByteArray rtf = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(
+            QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()).toStdString());
+    read(rtf, document);
+}

@@ -10,13 +10,26 @@ shift || true
 
 bash scripts/build.sh "$build_dir" "$@"
 
-server_env=$(bash scripts/start-test-server.sh) ||
-    echo "run-tests: no Firebird server for the server tests; they will be skipped" >&2
-if [ -n "$server_env" ]; then
+server_messages=$(mktemp)
+if server_env=$(bash scripts/start-test-server.sh 2>"$server_messages"); then
+    cat "$server_messages" >&2
     trap 'bash scripts/stop-test-server.sh' EXIT
-    # Only these exports come from the server script; its password is not echoed.
+    # The CATALOGUE_TEST_SERVER_* exports; the password is not echoed.
     eval "$server_env"
+else
+    cat "$server_messages" >&2
+    echo "run-tests: no Firebird server; the tests that are about the server will be skipped" >&2
+    unset CATALOGUE_TEST_SERVER_HOST CATALOGUE_TEST_SERVER_DIR CATALOGUE_TEST_SERVER_USER \
+        CATALOGUE_TEST_SERVER_PASSWORD
+    # The server tests give this as their reason for skipping.
+    CATALOGUE_TEST_SERVER_UNAVAILABLE=$(sed -n 's/^start-test-server: //p' "$server_messages" | tail -n 1)
+    export CATALOGUE_TEST_SERVER_UNAVAILABLE
 fi
+rm -f "$server_messages"
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" --output-on-failure
+status=0
+ctest --test-dir "$build_dir" --output-on-failure || status=$?
+# ctest shows the output of failed tests only; name what was skipped, and why, here.
+grep -h '^SKIP ' "$build_dir/Testing/Temporary/LastTest.log" >&2 || true
+exit "$status"

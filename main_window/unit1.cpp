@@ -61,6 +61,8 @@ void TForm1::connectHandlers() {
     connect(ui.Button10, &QPushButton::clicked, this, guarded([this] { Button10Click(ui.Button10); }));
     connect(ui.Button11, &QPushButton::clicked, this, guarded([this] { Button11Click(ui.Button11); }));
     connect(ui.Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(ui.Button2); }));
+    connectPanelHandlers();
+    connectStatementHandlers();
 }
 
 void TForm1::bindDataModule() {

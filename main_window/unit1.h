@@ -35,6 +35,10 @@ protected:
 
 private:
     void connectHandlers();
+    // The edit panel's modes, pickers and filters.
+    void connectPanelHandlers();
+    // Building and running statements.
+    void connectStatementHandlers();
 };
 
 extern TForm1* Form1;

@@ -1,0 +1,3 @@
+#include "unit1.h"
+
+void TForm1::connectPanelHandlers() {}

@@ -1,0 +1,30 @@
+#include "AppFixture.h"
+
+#include "Program.h"
+#include "unit1.h"
+
+#include <QTest>
+
+AppFixture::AppFixture(bool withSample, bool loginPrompt) : m_catalogue(std::make_unique<TestCatalogue>(withSample)) {
+    ConnectionSettings settings = m_catalogue->settings();
+    settings.loginPrompt = loginPrompt;
+    Program::create(settings);
+    m_running = true;
+}
+
+AppFixture::~AppFixture() {
+    finish();
+}
+
+void AppFixture::showMainWindow() {
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void AppFixture::finish() {
+    if (!m_running)
+        return;
+    m_running = false;
+    Program::destroy();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ScriptedDialogs.h"
+#include "TestCatalogue.h"
+
+#include <memory>
+
+// The whole program over a fresh catalogue for one test: the scripted dialog seam installed, the
+// seven top-level objects created in their order (the login prompt off unless asked for), and
+// destroyed in their order at the end, which commits the run's transaction.
+class AppFixture {
+public:
+    explicit AppFixture(bool withSample = true, bool loginPrompt = false);
+    ~AppFixture();
+    AppFixture(const AppFixture&) = delete;
+    AppFixture& operator=(const AppFixture&) = delete;
+
+    ScriptedDialogs& dialogs() { return m_dialogs.dialogs(); }
+    const TestCatalogue& catalogue() const { return *m_catalogue; }
+
+    // Shows the main window and waits until it is active, which runs its activation handler.
+    void showMainWindow();
+    // Ends the run as the program does when its main window closes.
+    void finish();
+
+private:
+    std::unique_ptr<TestCatalogue> m_catalogue;
+    ScriptedDialogs::Scope m_dialogs;
+    bool m_running = false;
+};

@@ -2,6 +2,7 @@
 #include "CatalogueCreator.h"
 #include "Configuration.h"
 #include "Dialogs.h"
+#include "FormFont.h"
 #include "HandlerGuard.h"
 #include "Program.h"
 #include "unit1.h"
@@ -35,9 +36,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("superheroes"));
     QApplication::setApplicationDisplayName(QStringLiteral("Каталог супергероев"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
 
     QString problem;

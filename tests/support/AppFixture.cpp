@@ -1,11 +1,14 @@
 #include "AppFixture.h"
 
+#include "FormFont.h"
 #include "Program.h"
 #include "unit1.h"
 
+#include <QApplication>
 #include <QTest>
 
 AppFixture::AppFixture(bool withSample, bool loginPrompt) : m_catalogue(std::make_unique<TestCatalogue>(withSample)) {
+    QApplication::setFont(FormFont::font());
     ConnectionSettings settings = m_catalogue->settings();
     settings.loginPrompt = loginPrompt;
     Program::create(settings);

@@ -11,7 +11,7 @@ packages=(
     # a real server for the tests that are about the server
     firebird3.0-server
     # headless runs and screenshots; a font with Cyrillic glyphs for the offscreen platform
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-liberation2
 )
 
 missing=()

@@ -19,6 +19,8 @@ class Query : public QObject {
 public:
     enum class FetchState { Closed, Partial, Complete };
     static constexpr int chunkSize = 1000;
+    enum class LocateOption { PartialKey = 0x1, CaseInsensitive = 0x2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
     explicit Query(Transaction* transaction, QObject* parent = nullptr);
     ~Query() override;
@@ -65,6 +67,14 @@ public:
     // The display text of a field of the current row; empty without one.
     QString currentText(int field) const;
 
+    // Searching by the values of fields named in a ";"-separated list (RecordMatcher gives the rules).
+    // locate() makes the first matching row current, reading on as far as it needs; false leaves the
+    // current row. lookup() moves nothing: the result field's value (a QVariantList for several
+    // fields, a null field as QVariant::fromValue(nullptr)), or QVariant() for no match or no result
+    // field. Both throw the field-not-found error for a name that is not a field.
+    bool locate(const QString& keyFields, const QVariantList& keyValues, LocateOptions options);
+    QVariant lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultFields);
+
     const RowStore& rows() const { return m_store; }
     const TextCodec& codec() const;
 
@@ -86,3 +96,5 @@ private:
     FetchState m_fetchState = FetchState::Closed;
     int m_currentRow = -1;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Query::LocateOptions)

@@ -21,7 +21,6 @@ public:
 
     void setDataSource(DataSource* dataSource);
     DataSource* dataSource() const { return m_dataSource; }
-    DatasetModel* datasetModel() const { return m_model; }
 
 private:
     void bindDataSet();

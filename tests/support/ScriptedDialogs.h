@@ -57,7 +57,6 @@ public:
     const QList<Call>& calls() const { return m_calls; }
     // The texts of the recorded calls of one kind, in order.
     QStringList texts(Kind kind) const;
-    void clearCalls() { m_calls.clear(); }
 
     QQueue<bool> confirmAnswers;
     QQueue<std::optional<QString>> openFileAnswers;

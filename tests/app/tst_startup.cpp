@@ -1,0 +1,203 @@
+#include "AppFixture.h"
+#include "Configuration.h"
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "Program.h"
+#include "Query.h"
+#include "Transaction.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString cancelled = QStringLiteral("Operation cancelled at user's request.");
+
+QList<Query*> allQueries() {
+    return {DataModule2->IBQuery1, DataModule2->IBQuery2,  DataModule2->IBQuery3, DataModule2->IBQuery4,
+            DataModule2->IBQuery5, DataModule2->IBQuery6,  DataModule2->IBQuery7, DataModule2->IBQuery8,
+            DataModule2->IBQuery9, DataModule2->IBQuery10, DataModule2->IBQuery11};
+}
+
+QStringList openQueries() {
+    QStringList names;
+    for (Query* query : allQueries()) {
+        if (query->isOpen())
+            names.append(query->objectName());
+    }
+    return names;
+}
+
+int countRows(const ConnectionSettings& settings, const QString& sql) {
+    Connection connection;
+    connection.setSettings(settings);
+    Transaction transaction(&connection);
+    Query count(&transaction);
+    count.setSql(sql);
+    count.open();
+    return count.currentText(0).toInt();
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createsEverythingAttachedAndOpensOnlyTheNameLists();
+    void cancelledLoginAtLoadIsSilentAndAskedAgain();
+    void passwordTypedAtLoginReplacesTheConfiguredOne();
+    void runIsCommittedWhenTheProgramEnds();
+    void missingDatabaseIsReportedAndTheProgramRuns_data();
+    void missingDatabaseIsReportedAndTheProgramRuns();
+    void configurationIsWrittenOnFirstStartForItsOwnerOnly();
+    void unreadableConfigurationFallsBackWithAClearMessage();
+};
+
+void StartupTest::createsEverythingAttachedAndOpensOnlyTheNameLists() {
+    AppFixture app;
+    QVERIFY(DataModule2->IBDatabase1->isOpen());
+    QVERIFY(!DataModule2->IBTransaction1->isActive());
+    for (Query* query : allQueries())
+        QCOMPARE(query->transaction(), DataModule2->IBTransaction1);
+    QCOMPARE(DataModule2->IBQuery1->sql(), QStringLiteral("select * from hero "));
+    QCOMPARE(DataModule2->IBQuery7->sql(), QStringLiteral("Select mesto from mesto"));
+    QVERIFY(openQueries().isEmpty());
+    QVERIFY(Form1->ui.DBGrid1->dataSource() == nullptr);
+
+    app.showMainWindow();
+    QCOMPARE(openQueries(), (QStringList{QStringLiteral("IBQuery7"), QStringLiteral("IBQuery8"),
+                                         QStringLiteral("IBQuery9"), QStringLiteral("IBQuery10")}));
+    QVERIFY(DataModule2->IBTransaction1->isActive());
+    QVERIFY(app.dialogs().calls().isEmpty());
+}
+
+void StartupTest::cancelledLoginAtLoadIsSilentAndAskedAgain() {
+    AppFixture app(true, true);
+    // The login at load was cancelled (the scripted seam's default): no message, no connection.
+    QCOMPARE(app.dialogs().calls().size(), 1);
+    QCOMPARE(app.dialogs().calls().first().kind, ScriptedDialogs::Kind::Login);
+    QVERIFY(!DataModule2->IBDatabase1->isOpen());
+
+    app.showMainWindow();
+    // Activation asked again; cancelling that one is reported and leaves the lists closed.
+    QCOMPARE(app.dialogs().texts(ScriptedDialogs::Kind::Error), QStringList{cancelled});
+    QCOMPARE(app.dialogs().texts(ScriptedDialogs::Kind::Login).size(), 2);
+    QVERIFY(openQueries().isEmpty());
+    QVERIFY(Form1->isVisible());
+
+    // The next operation that needs the database asks once more, and a login there connects.
+    app.dialogs().loginAnswers.enqueue(Connection::LoginAnswer{QStringLiteral("SYSDBA"), QString()});
+    Form1->ui.RadioGroup1->pick(1);
+    QCOMPARE(app.dialogs().texts(ScriptedDialogs::Kind::Login).size(), 3);
+    QVERIFY(DataModule2->IBQuery2->isOpen());
+    QCOMPARE(CurrentTable, QStringLiteral("mesto"));
+    QCOMPARE(app.dialogs().texts(ScriptedDialogs::Kind::Error).size(), 1);
+}
+
+void StartupTest::passwordTypedAtLoginReplacesTheConfiguredOne() {
+    // The embedded engine checks no password, so what reaches the connection is read back from the dialog's
+    // answer: an empty box keeps the configured user's login working.
+    AppFixture app(true, true);
+    app.dialogs().loginAnswers.enqueue(Connection::LoginAnswer{QStringLiteral("SYSDBA"), QString()});
+    app.showMainWindow();
+    QVERIFY(DataModule2->IBDatabase1->isOpen());
+    QCOMPARE(app.dialogs().calls().size(), 2);
+    QCOMPARE(app.dialogs().calls().first().detail, QStringLiteral("SYSDBA"));
+}
+
+void StartupTest::runIsCommittedWhenTheProgramEnds() {
+    for (const bool byExitButton : {true, false}) {
+        AppFixture app;
+        app.showMainWindow();
+        DataModule2->IBQuery6->setSql(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис-2')"));
+        DataModule2->IBQuery6->execSql();
+        if (byExitButton)
+            Form1->ui.Button5->click();
+        else
+            Form1->close();
+        QVERIFY(!Form1->isVisible());
+        const ConnectionSettings settings = app.catalogue().settings();
+        app.finish();
+        QCOMPARE(countRows(settings, QStringLiteral("select count(*) from mesto where mesto = 'Метрополис-2'")), 1);
+    }
+}
+
+void StartupTest::missingDatabaseIsReportedAndTheProgramRuns_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("errorStart");
+    QTest::newRow("no such file") << QByteArray() << QStringLiteral("I/O error during \"open\" operation for file");
+    QTest::newRow("not a database") << QByteArray("just some text, not a database\n").repeated(1000)
+                                    << QStringLiteral("file ");
+}
+
+void StartupTest::missingDatabaseIsReportedAndTheProgramRuns() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, errorStart);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("nothing.fdb"));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    AppFixture app;
+    Program::destroy();
+    ConnectionSettings settings = app.catalogue().settings();
+    settings.databaseName = path;
+    Program::create(settings);
+    QVERIFY(app.dialogs().calls().isEmpty()); // the failure at load is dropped
+    app.showMainWindow();
+    const QStringList errors = app.dialogs().texts(ScriptedDialogs::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(errorStart), qPrintable(errors.first()));
+    QVERIFY(errors.first().contains(path));
+    QVERIFY(Form1->isVisible());
+}
+
+void StartupTest::configurationIsWrittenOnFirstStartForItsOwnerOnly() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("config/superheroes.ini"));
+    QString problem;
+    const ConnectionSettings settings = Configuration::load(path, &problem);
+    QVERIFY(problem.isEmpty());
+    QCOMPARE(settings.databaseName, Configuration::deliveredDatabasePath());
+    QCOMPARE(settings.userName, QStringLiteral("sysdba"));
+    QCOMPARE(settings.password.size(), 9);
+    QCOMPARE(settings.characterSet, QStringLiteral("WIN1251"));
+    QCOMPARE(settings.dialect, 3);
+    QVERIFY(settings.loginPrompt);
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
+    QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
+
+    QSettings file(path, QSettings::IniFormat);
+    file.setValue(QStringLiteral("Database/DatabaseName"), QStringLiteral("127.0.0.1/3050:/srv/heroes.fdb"));
+    file.setValue(QStringLiteral("Database/CharacterSet"), QStringLiteral("UTF8"));
+    file.sync();
+    const ConnectionSettings changed = Configuration::load(path, &problem);
+    QVERIFY(problem.isEmpty());
+    QCOMPARE(changed.databaseName, QStringLiteral("127.0.0.1/3050:/srv/heroes.fdb"));
+    QCOMPARE(changed.characterSet, QStringLiteral("UTF8"));
+    QCOMPARE(changed.password, settings.password);
+}
+
+void StartupTest::unreadableConfigurationFallsBackWithAClearMessage() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("superheroes.ini"));
+    // A folder where the file should be cannot be read as one, whoever runs the test.
+    QVERIFY(QDir().mkpath(path));
+    QString problem;
+    const ConnectionSettings settings = Configuration::load(path, &problem);
+    QVERIFY2(problem.startsWith(QStringLiteral("Не удалось прочитать файл настроек ") + path), qPrintable(problem));
+    QCOMPARE(settings.databaseName, Configuration::deliveredDatabasePath());
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -1,0 +1,283 @@
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "FirebirdClient.h"
+#include "Query.h"
+#include "SqlStatement.h"
+#include "TestCatalogue.h"
+#include "Transaction.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Runs `body` and returns the DatabaseError text it throws, or "no error".
+template <typename Body> QString errorOf(Body&& body) {
+    try {
+        body();
+    } catch (const DatabaseError& error) {
+        return error.text();
+    }
+    return QStringLiteral("no error");
+}
+
+void fillPlaces(Transaction& transaction, int count) {
+    Query fill(&transaction);
+    fill.setSql(QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                               "insert into mesto values(gen_id(n_mesto, 1), 'Город ' || :i); i = i + 1; end end")
+                    .arg(count));
+    fill.execSql();
+}
+
+} // namespace
+
+class DatasetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOneChunkAndReadsOnLazily();
+    void firstAndLastNeedAnOpenDataset();
+    void fieldsAsTheServerReportsThem();
+    void displayTextOfNullsAndDates();
+    void executeRefusesEmptyTextAndSelects_data();
+    void executeRefusesEmptyTextAndSelects();
+    void parametersTravelAsValuesNotText();
+    void commitRetainingKeepsCursorsAndPublishesTheChange();
+    void textReadsTheSameThroughEveryCharacterSet_data();
+    void textReadsTheSameThroughEveryCharacterSet();
+    void statementReadsProcedureOutput();
+    void missingClientLibraryIsAClearError();
+};
+
+void DatasetTest::opensOneChunkAndReadsOnLazily() {
+    TestCatalogue catalogue(false);
+    Connection connection;
+    connection.setSettings(catalogue.settings());
+    Transaction transaction(&connection);
+    fillPlaces(transaction, 2500);
+
+    Query places(&transaction);
+    places.setSql(QStringLiteral("select * from mesto"));
+    QSignalSpy fetched(&places, &Query::rowsFetched);
+    places.open();
+    QCOMPARE(places.rowCount(), Query::chunkSize);
+    QCOMPARE(places.fetchState(), Query::FetchState::Partial);
+    QCOMPARE(places.currentRow(), 0);
+    QCOMPARE(fetched.size(), 1);
+
+    places.open(); // already open: nothing is read again
+    QCOMPARE(fetched.size(), 1);
+
+    QCOMPARE(places.fetchMore(), Query::chunkSize);
+    QCOMPARE(places.rowCount(), 2000);
+
+    QSignalSpy moved(&places, &Query::currentRowChanged);
+    places.last();
+    QCOMPARE(places.rowCount(), 2500);
+    QCOMPARE(places.fetchState(), Query::FetchState::Complete);
+    QCOMPARE(places.currentRow(), 2499);
+    QCOMPARE(places.currentText(1), QStringLiteral("Город 2499"));
+    places.first();
+    QCOMPARE(places.currentRow(), 0);
+    QCOMPARE(moved.size(), 2);
+
+    places.close();
+    QCOMPARE(places.rowCount(), 0);
+    QCOMPARE(places.currentRow(), -1);
+    QVERIFY(transaction.isActive());
+}
+
+void DatasetTest::firstAndLastNeedAnOpenDataset() {
+    TestCatalogue catalogue(false);
+    Connection connection;
+    connection.setSettings(catalogue.settings());
+    Transaction transaction(&connection);
+    Query places(&transaction);
+    places.setSql(QStringLiteral("select * from mesto"));
+    const QString closed = QStringLiteral("Cannot perform this operation on a closed dataset");
+    QCOMPARE(errorOf([&] { places.first(); }), closed);
+    QCOMPARE(errorOf([&] { places.last(); }), closed);
+    QVERIFY(!connection.isOpen()); // nothing needed the database yet
+
+    places.open();
+    QVERIFY(places.isEmpty());
+    QCOMPARE(places.currentRow(), -1);
+    QCOMPARE(places.currentText(1), QString());
+}
+
+void DatasetTest::fieldsAsTheServerReportsThem() {
+    TestCatalogue catalogue;
+    Connection connection;
+    connection.setSettings(catalogue.settings());
+    Transaction transaction(&connection);
+    Query heroes(&transaction);
+    heroes.setSql(QStringLiteral("select * from hero "));
+    heroes.open();
+    QCOMPARE(heroes.fieldCount(), 11);
+    QCOMPARE(heroes.fieldName(0), QStringLiteral("KEY_HERO"));
+    QCOMPARE(heroes.fieldName(4), QStringLiteral("KEY_MESTO"));
+    QCOMPARE(heroes.fieldIndex(QStringLiteral("nic")), 2);
+    QCOMPARE(heroes.fieldIndex(QStringLiteral("nothing")), -1);
+    QCOMPARE(errorOf([&] { heroes.requireField(QStringLiteral("nothing")); }),
+             QStringLiteral("Field 'nothing' not found"));
+}
+
+void DatasetTest::displayTextOfNullsAndDates() {
+    TestCatalogue catalogue(false);
+    Connection connection;
+    connection.setSettings(catalogue.settings());
+    Transaction transaction(&connection);
+    Query insert(&transaction);
+    insert.setSql(QStringLiteral("insert into hero values(7, 'Иванов Иван', 'Ник', '01.02.1990', null, null, null, "
+                                 "'31.12.2001', null, null, '')"));
+    insert.execSql();
+
+    Query heroes(&transaction);
+    heroes.setSql(QStringLiteral("select * from hero"));
+    heroes.open();
+    QCOMPARE(heroes.currentText(0), QStringLiteral("7"));
+    QCOMPARE(heroes.currentText(3), QStringLiteral("01.02.1990"));
+    QCOMPARE(heroes.currentText(7), QStringLiteral("31.12.2001"));
+    QVERIFY(heroes.isNull(0, 4));
+    QCOMPARE(heroes.currentText(4), QString());
+    QVERIFY(!heroes.isNull(0, 10));
+    QCOMPARE(heroes.currentText(10), QString());
+    QCOMPARE(heroes.value(0, 3).toDate(), QDate(1990, 2, 1));
+    QCOMPARE(heroes.value(0, 0).toLongLong(), 7);
+}
+
+void DatasetTest::executeRefusesEmptyTextAndSelects_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("empty") << QString() << QStringLiteral("Empty SQL Statement");
+    QTest::newRow("select") << QStringLiteral("select * from mesto")
+                            << QStringLiteral("use Open for a Select Statement");
+    QTest::newRow("syntax") << QStringLiteral("inser into mesto")
+                            << QStringLiteral("Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 1, "
+                                              "column 1\n-inser");
+    QTest::newRow("key violation")
+        << QStringLiteral("insert into mesto values(1, 'x')")
+        << QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_MESTO\" on table \"MESTO\"\n"
+                          "-Problematic key value is (\"KEY_MESTO\" = 1)");
+}
+
+void DatasetTest::executeRefusesEmptyTextAndSelects() {
+    QFETCH(QString, sql);
+    QFETCH(QString, error);
+    TestCatalogue catalogue(false);
+    Connection connection;
+    connection.setSettings(catalogue.settings());
+    Transaction transaction(&connection);
+    Query setup(&transaction);
+    setup.setSql(QStringLiteral("insert into mesto values(1, 'Готем')"));
+    setup.execSql();
+
+    Query statement(&transaction);
+    statement.setSql(sql);
+    QCOMPARE(errorOf([&] { statement.execSql(); }), error);
+    // The refused statement changed nothing: the place is there once.
+    Query places(&transaction);
+    places.setSql(QStringLiteral("select count(*) from mesto"));
+    places.open();
+    QCOMPARE(places.currentText(0), QStringLiteral("1"));
+}
+
+void DatasetTest::parametersTravelAsValuesNotText() {
+    TestCatalogue catalogue(false);
+    Connection connection;
+    connection.setSettings(catalogue.settings());
+    Transaction transaction(&connection);
+    const QString name = QStringLiteral("О'Нил ёЁ ' or 1=1 --");
+    Query insert(&transaction);
+    insert.setSql(QStringLiteral("insert into mesto values(:key, :name)"));
+    insert.setParam(QStringLiteral("key"), 5);
+    insert.setParam(QStringLiteral("name"), name);
+    insert.execSql();
+
+    Query lookup(&transaction);
+    lookup.setSql(QStringLiteral("select key_mesto, mesto from mesto where mesto = :NAME -- :ignored"));
+    lookup.setParam(QStringLiteral("name"), name);
+    lookup.open();
+    QCOMPARE(lookup.rowCount(), 1);
+    QCOMPARE(lookup.currentText(0), QStringLiteral("5"));
+    QCOMPARE(lookup.currentText(1), name);
+}
+
+void DatasetTest::commitRetainingKeepsCursorsAndPublishesTheChange() {
+    TestCatalogue catalogue(false);
+    Connection connection;
+    connection.setSettings(catalogue.settings());
+    Transaction transaction(&connection);
+    fillPlaces(transaction, 1500);
+    Query places(&transaction);
+    places.setSql(QStringLiteral("select * from mesto"));
+    places.open();
+    QCOMPARE(places.rowCount(), 1000);
+
+    transaction.commitRetaining();
+    QVERIFY(transaction.isActive());
+    QCOMPARE(places.fetchMore(), 500); // the open cursor reads on after the commit
+
+    Connection other;
+    other.setSettings(catalogue.settings());
+    Transaction otherTransaction(&other);
+    Query count(&otherTransaction);
+    count.setSql(QStringLiteral("select count(*) from mesto"));
+    count.open();
+    QCOMPARE(count.currentText(0), QStringLiteral("1500"));
+}
+
+void DatasetTest::textReadsTheSameThroughEveryCharacterSet_data() {
+    QTest::addColumn<QString>("characterSet");
+    QTest::newRow("WIN1251") << QStringLiteral("WIN1251");
+    QTest::newRow("UTF8") << QStringLiteral("UTF8");
+    QTest::newRow("NONE") << QStringLiteral("NONE");
+}
+
+void DatasetTest::textReadsTheSameThroughEveryCharacterSet() {
+    QFETCH(QString, characterSet);
+    TestCatalogue catalogue(false);
+    const QString name = QStringLiteral("Ёжиков Щукин-Жёлудев «Эхо»");
+    {
+        Connection writer;
+        ConnectionSettings settings = catalogue.settings();
+        settings.characterSet = characterSet;
+        writer.setSettings(settings);
+        Transaction transaction(&writer);
+        Query insert(&transaction);
+        insert.setSql(QStringLiteral("insert into mesto values(1, :name)"));
+        insert.setParam(QStringLiteral("name"), name);
+        insert.execSql();
+    }
+    Connection reader;
+    reader.setSettings(catalogue.settings());
+    Transaction transaction(&reader);
+    Query places(&transaction);
+    places.setSql(QStringLiteral("select mesto, octet_length(mesto) from mesto"));
+    places.open();
+    QCOMPARE(places.currentText(0), name);
+    QCOMPARE(places.currentText(1), QString::number(name.size())); // stored as one byte a letter
+}
+
+void DatasetTest::statementReadsProcedureOutput() {
+    TestCatalogue catalogue;
+    Connection connection;
+    connection.setSettings(catalogue.settings());
+    Transaction transaction(&connection);
+    SqlStatement age(&transaction);
+    age.setSql(QStringLiteral("execute procedure AGE(:NIC)"));
+    age.setParam(QStringLiteral("NIC"), QStringLiteral("нет такого ' героя"));
+    age.execute();
+    QVERIFY(age.field(QStringLiteral("RESULT")).isNull());
+    QCOMPARE(age.fieldAsInteger(QStringLiteral("RESULT")), 0);
+    QCOMPARE(errorOf([&] { age.field(QStringLiteral("AGE")); }), QStringLiteral("Field 'AGE' not found"));
+}
+
+void DatasetTest::missingClientLibraryIsAClearError() {
+    const QString error = errorOf([] { FirebirdClient::master(QStringLiteral("libfbclient-missing.so.9")); });
+    QVERIFY2(error.startsWith(QStringLiteral("Firebird library libfbclient-missing.so.9 not found in the path")),
+             qPrintable(error));
+}
+
+QTEST_MAIN(DatasetTest)
+#include "tst_dataset.moc"

@@ -35,8 +35,10 @@ public:
     static QString schemaScript();
     static QString sampleScript();
 
+    // Sets the write mode of the database file named by `settings`.
+    static void setWrites(const ConnectionSettings& settings, Writes writes);
+
 private:
     static void build(const QString& databasePath, const ConnectionSettings& settings, Writes writes, bool withSample);
-    static void setWrites(const ConnectionSettings& settings, Writes writes);
     static void installFiles(Transaction& transaction, const QString& folder);
 };

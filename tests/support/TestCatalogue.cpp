@@ -17,9 +17,9 @@ QString TestCatalogue::filesFolder() const {
     return CatalogueCreator::filesFolder(m_databasePath);
 }
 
-ConnectionSettings TestCatalogue::settings() const {
+ConnectionSettings TestCatalogue::settingsFor(const QString& databasePath) {
     ConnectionSettings settings;
-    settings.databaseName = m_databasePath;
+    settings.databaseName = databasePath;
     settings.userName = QStringLiteral("SYSDBA");
     settings.characterSet = QStringLiteral("WIN1251");
     settings.dialect = 3;

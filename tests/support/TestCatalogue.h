@@ -19,7 +19,9 @@ public:
     QString filesFolder() const;
     // Embedded connection settings: SYSDBA with no password (the embedded engine checks none),
     // WIN1251, dialect 3, no login prompt.
-    ConnectionSettings settings() const;
+    ConnectionSettings settings() const { return settingsFor(m_databasePath); }
+    // The same settings for another database file.
+    static ConnectionSettings settingsFor(const QString& databasePath);
 
 private:
     QTemporaryDir m_folder;

@@ -1,0 +1,155 @@
+// Opening the hero table and reading it to its last row through the program's own dataset, side by
+// side with Firebird's client API alone over the same connection character set.
+//
+//     bench_open [--small N] [--large N] [--folder DIR]
+//
+// Catalogues missing from the folder are generated first (a million heroes take a few minutes).
+
+#include "CatalogueGenerator.h"
+#include "ClientApiReference.h"
+#include "Connection.h"
+#include "Query.h"
+#include "Transaction.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+
+const QString heroTable = QStringLiteral("select * from hero ");
+
+ConnectionSettings settingsFor(const QString& path) {
+    ConnectionSettings settings;
+    settings.databaseName = path;
+    settings.userName = QStringLiteral("SYSDBA");
+    settings.loginPrompt = false;
+    return settings;
+}
+
+QString catalogue(const QString& folder, int heroes) {
+    const QString path = QDir(folder).filePath(QStringLiteral("heroes-%1.fdb").arg(heroes));
+    if (!QFile::exists(path)) {
+        QTextStream(stdout) << "generating " << path << " ..." << Qt::endl;
+        CatalogueGenerator::generate(path, settingsFor(path), heroes);
+    }
+    return path;
+}
+
+// Resident memory in bytes, from the kernel's own account.
+long long residentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// The best of `runs` timings of `work`, in milliseconds.
+template <typename Work> double bestOf(int runs, Work&& work) {
+    double best = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+double openFirstRows(const QString& path, int runs) {
+    Connection connection;
+    connection.setSettings(settingsFor(path));
+    Transaction transaction(&connection);
+    transaction.start();
+    return bestOf(runs, [&] {
+        Query heroes(&transaction);
+        heroes.setSql(heroTable);
+        heroes.open();
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption smallOption(QStringLiteral("small"), QStringLiteral("Heroes in the small catalogue."),
+                                         QStringLiteral("count"), QStringLiteral("1000"));
+    const QCommandLineOption largeOption(QStringLiteral("large"), QStringLiteral("Heroes in the large catalogue."),
+                                         QStringLiteral("count"), QStringLiteral("1000000"));
+    const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Where the catalogues lie."),
+                                          QStringLiteral("dir"), QDir::tempPath());
+    parser.addOptions({smallOption, largeOption, folderOption});
+    parser.process(application);
+    const int small = parser.value(smallOption).toInt();
+    const int large = parser.value(largeOption).toInt();
+    const QString smallPath = catalogue(parser.value(folderOption), small);
+    const QString largePath = catalogue(parser.value(folderOption), large);
+    QTextStream out(stdout);
+
+    const double openSmall = openFirstRows(smallPath, 7);
+    const double openLarge = openFirstRows(largePath, 7);
+    double referenceSmall = 0;
+    double referenceLarge = 0;
+    {
+        ClientApiReference small(settingsFor(smallPath));
+        referenceSmall = bestOf(7, [&] { small.fetch(heroTable, Query::chunkSize); });
+        ClientApiReference large(settingsFor(largePath));
+        referenceLarge = bestOf(7, [&] { large.fetch(heroTable, Query::chunkSize); });
+    }
+    out << "open, first rows shown:\n"
+        << QStringLiteral("  program   %1 heroes %2 ms, %3 heroes %4 ms: ratio %5 (target <= 1.5)\n")
+               .arg(small)
+               .arg(openSmall, 0, 'f', 2)
+               .arg(large)
+               .arg(openLarge, 0, 'f', 2)
+               .arg(openLarge / openSmall, 0, 'f', 2)
+        << QStringLiteral("  client API %1 heroes %2 ms, %3 heroes %4 ms\n")
+               .arg(small)
+               .arg(referenceSmall, 0, 'f', 2)
+               .arg(large)
+               .arg(referenceLarge, 0, 'f', 2);
+    out.flush();
+
+    Connection connection;
+    connection.setSettings(settingsFor(largePath));
+    Transaction transaction(&connection);
+    transaction.start();
+    ClientApiReference reference(settingsFor(largePath));
+    double referenceAll = 1e18;
+    double programAll = 1e18;
+    long long growth = 0;
+    long long rows = 0;
+    // Alternated, so that neither side has the warmer cache throughout.
+    for (int run = 0; run < 3; ++run) {
+        referenceAll = std::min(referenceAll, bestOf(1, [&] { rows = reference.fetch(heroTable, 1LL << 62); }));
+        Query heroes(&transaction);
+        heroes.setSql(heroTable);
+        const long long before = residentBytes();
+        programAll = std::min(programAll, bestOf(1, [&] {
+                                  heroes.open();
+                                  heroes.last();
+                              }));
+        growth = std::max(growth, residentBytes() - before);
+    }
+    out << QStringLiteral("last row of %1 heroes (every row fetched):\n").arg(rows)
+        << QStringLiteral("  client API %1 ms, program %2 ms: ratio %3 (target <= 1.3)\n")
+               .arg(referenceAll, 0, 'f', 0)
+               .arg(programAll, 0, 'f', 0)
+               .arg(programAll / referenceAll, 0, 'f', 3)
+        << QStringLiteral("  memory for the fetched rows: %1 MB, %2 bytes a row (target <= 250)\n")
+               .arg(growth / 1048576.0, 0, 'f', 1)
+               .arg(static_cast<double>(growth) / rows, 0, 'f', 1);
+    return 0;
+}

@@ -45,8 +45,10 @@ void LookupComboBox::showPopup() {
 }
 
 bool LookupComboBox::eventFilter(QObject* watched, QEvent* event) {
+    // Qt hides the list before it applies the pick, so the close-up is announced once the event
+    // that closed the list has been handled: its handler then reads the new pick.
     if (event->type() == QEvent::Hide && watched == view()->parentWidget())
-        emit closeUp();
+        QMetaObject::invokeMethod(this, &LookupComboBox::closeUp, Qt::QueuedConnection);
     return QComboBox::eventFilter(watched, event);
 }
 

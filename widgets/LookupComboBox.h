@@ -33,7 +33,8 @@ public:
 
 signals:
     // Emitted on every close of the drop-down list: after a pick, and when closed without one
-    // (Escape, a click elsewhere).
+    // (Escape, a click elsewhere). It comes from the event loop just after the event that closed
+    // the list, when the pick that the close made is in place.
     void closeUp();
 
 protected:

@@ -99,7 +99,9 @@ void TestLookupComboBox::closeUpAfterAPick() {
     openList(5);
     m_combo->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_combo.get()));
-    QSignalSpy closeUps(m_combo.get(), &LookupComboBox::closeUp);
+    // The handler of the close-up reads the pick that the close made.
+    QStringList textsAtCloseUp;
+    connect(m_combo.get(), &LookupComboBox::closeUp, this, [&] { textsAtCloseUp << m_combo->text(); });
 
     m_combo->showPopup();
     QAbstractItemView* list = m_combo->view();
@@ -108,8 +110,9 @@ void TestLookupComboBox::closeUpAfterAPick() {
     QTest::keyClick(list, Qt::Key_Return);
 
     QVERIFY(!list->isVisible());
-    QCOMPARE(closeUps.size(), 1);
-    QCOMPARE(m_combo->text(), NumberedRows::nameOf(2));
+    QTRY_COMPARE(textsAtCloseUp, QStringList{NumberedRows::nameOf(2)});
+    QCoreApplication::processEvents();
+    QCOMPARE(textsAtCloseUp.size(), 1);
 }
 
 void TestLookupComboBox::closeUpOnEscapeWithoutPick() {
@@ -122,6 +125,8 @@ void TestLookupComboBox::closeUpOnEscapeWithoutPick() {
     QTest::keyClick(m_combo->view(), Qt::Key_Escape);
 
     QVERIFY(!m_combo->view()->isVisible());
+    QTRY_COMPARE(closeUps.size(), 1);
+    QCoreApplication::processEvents();
     QCOMPARE(closeUps.size(), 1);
     QCOMPARE(m_combo->currentIndex(), -1);
     QCOMPARE(m_combo->text(), QString());
@@ -145,7 +150,7 @@ void TestLookupComboBox::closeUpOnAClickElsewhere() {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(250, 250));
 
     QTRY_VERIFY(!combo->view()->isVisible());
-    QCOMPARE(closeUps.size(), 1);
+    QTRY_COMPARE(closeUps.size(), 1);
     QCOMPARE(combo->text(), QString());
 }
 

@@ -126,6 +126,9 @@ void CatalogueCreator::build(const QString& databasePath, const ConnectionSettin
     ConnectionSettings creating = settings;
     creating.databaseName = databasePath;
     creating.loginPrompt = false;
+    // The scripts are written for these, whatever the configuration says.
+    creating.characterSet = QStringLiteral("WIN1251");
+    creating.dialect = 3;
     Connection connection;
     connection.setSettings(creating);
     // An existing file makes this fail with the server's message before anything is touched.

@@ -16,9 +16,10 @@ public:
     // to fill without them.
     enum class Writes { Forced, Buffered };
 
-    // Creates the database file `databasePath`, connecting with `settings` apart from their database
-    // name and login prompt. Fails when the file exists; a creation that fails later removes what it
-    // made. Throws DatabaseError. Drawing the pictures needs a QGuiApplication.
+    // Creates the database file `databasePath`, connecting as the user of `settings` over a WIN1251
+    // connection in dialect 3, which the scripts are written for, without a login prompt. Fails
+    // when the file exists; a creation that fails later removes what it made. Throws
+    // DatabaseError. Drawing the pictures needs a QGuiApplication.
     static void create(const QString& databasePath, const ConnectionSettings& settings, Writes writes = Writes::Forced);
     // The same database without any rows, pictures or notes.
     static void createEmpty(const QString& databasePath, const ConnectionSettings& settings,

@@ -30,6 +30,19 @@ public:
     void Button11Click(QObject* sender);
     void Button2Click(QObject* sender);
 
+    // The edit panel: the mode group lays it out and fills it, the combos resolve picked names to keys,
+    // Edit3 and Edit4 take only letters and blanks, the "..." buttons choose the photo and the notes.
+    void RadioGroup2Click(QObject* sender);
+    void DBLookupComboBox1CloseUp(QObject* sender);
+    void DBLookupComboBox2CloseUp(QObject* sender);
+    void DBLookupComboBox3CloseUp(QObject* sender);
+    void DBLookupComboBox4CloseUp(QObject* sender);
+    // `key` is the typed character; a refused one is replaced by a line feed and so not inserted.
+    void Edit3KeyPress(QObject* sender, QChar& key);
+    void Edit4KeyPress(QObject* sender, QChar& key);
+    void Button8Click(QObject* sender);
+    void Button3Click(QObject* sender);
+
 protected:
     bool event(QEvent* event) override;
 

@@ -2,6 +2,7 @@
    Firebird 3, SQL dialect 3, database default character set WIN1251.
 
    The file is UTF-8. The program runs these statements itself over its own connection; with isql:
+     echo "create database '/path/to/catalogue.fdb' default character set WIN1251;" | isql-fb -q -user SYSDBA
      isql-fb -q -user SYSDBA -ch UTF8 -i schema.sql /path/to/catalogue.fdb
 
    The program inserts rows by position with no column list, so the column counts and orders
@@ -75,8 +76,9 @@ BEGIN
 END^
 
 /* A hero's age today by nickname; null when no hero has that nickname or its date of birth is
-   unknown. Nicknames may repeat: the first hero entered counts. */
-CREATE PROCEDURE age (nic VARCHAR(100) CHARACTER SET WIN1251)
+   unknown. Nicknames may repeat: the first hero entered counts. The parameter is as wide as a text
+   can be, so a nickname longer than the column's matches no hero instead of failing. */
+CREATE PROCEDURE age (nic VARCHAR(32765) CHARACTER SET WIN1251)
 RETURNS (result INTEGER)
 AS
 DECLARE VARIABLE birth DATE;

@@ -30,6 +30,10 @@ public:
     void Button11Click(QObject* sender);
     void Button2Click(QObject* sender);
 
+    // "Показать запрос" builds the statement into the statement box; "Выполнить запрос" runs the box.
+    void Button6Click(QObject* sender);
+    void Button7Click(QObject* sender);
+
     // The edit panel: the mode group lays it out and fills it, the combos resolve picked names to keys,
     // Edit3 and Edit4 take only letters and blanks, the "..." buttons choose the photo and the notes.
     void RadioGroup2Click(QObject* sender);

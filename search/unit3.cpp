@@ -1,8 +1,230 @@
 #include "unit3.h"
 
+#include "DataSource.h"
+#include "Dialogs.h"
+#include "HandlerGuard.h"
+#include "SearchCriteria.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QEvent>
+#include <QRegularExpression>
+
 TForm3* Form3 = nullptr;
+
+namespace {
+
+// A found value as the list box shows it: dates as the grids show them, a null field as no text.
+QString valueText(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Nullptr:
+        return QString();
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+// Several values of one Lookup go one to a line, in the order of the result fields.
+QString resultText(const QVariant& result) {
+    if (result.typeId() != QMetaType::QVariantList)
+        return valueText(result);
+    QStringList lines;
+    for (const QVariant& value : result.toList())
+        lines.append(valueText(value));
+    return lines.join(u'\n');
+}
+
+// A list box's whole content set from one text, each line an item; no text gives no item.
+void setListText(QListWidget* list, const QString& text) {
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    list->clear();
+    for (const QString& line : std::as_const(lines)) {
+        auto* item = new QListWidgetItem(line, list);
+        item->setSizeHint(QSize(list->viewport()->width(), 13));
+    }
+}
+
+} // namespace
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(238, 177);
+    ui.RadioGroup2->setItems({QStringLiteral("Locate"), QStringLiteral("Lookup")});
+    ui.RadioGroup1->setItems(
+        {QStringLiteral("По значению одного поля"), QStringLiteral("По значению нескольких полей")});
+    QFont titleFont = ui.Label3->font();
+    titleFont.setPixelSize(13);
+    titleFont.setBold(true);
+    ui.Label3->setFont(titleFont);
+    if (DataModule2)
+        ui.DBGrid2->setDataSource(DataModule2->DataSource11);
+    // Column by column: field name, value, result field.
+    m_columnBoxes = {ui.Edit1,  ui.Edit2, ui.Edit12, ui.Edit4,  ui.Edit3,  ui.Edit13, ui.Edit6, ui.Edit5,
+                     ui.Edit14, ui.Edit8, ui.Edit7,  ui.Edit15, ui.Edit10, ui.Edit9,  ui.Edit16};
+    connectHandlers();
+}
+
+void TForm3::connectHandlers() {
+    connect(ui.RadioGroup2, &RadioGroup::clicked, this, guarded([this] { RadioGroup2Click(ui.RadioGroup2); }));
+    connect(ui.RadioGroup1, &RadioGroup::clicked, this, guarded([this] { RadioGroup1Click(ui.RadioGroup1); }));
+    connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
+}
+
+bool TForm3::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        guarded([this] { FormActivate(this); })();
+    return QDialog::event(event);
+}
+
+DataSource* TForm3::mainDataSource() {
+    return Form1 ? Form1->ui.DBGrid1->dataSource() : nullptr;
+}
+
+void TForm3::setCaption(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+void TForm3::FormActivate(QObject*) {
+    ui.DBGrid1->setDataSource(mainDataSource());
+}
+
+void TForm3::RadioGroup2Click(QObject*) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui.Panel1, ui.DBGrid2, ui.RadioGroup1, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7, ui.Edit8,
+             ui.Edit9, ui.Edit10, ui.Edit12, ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16, ui.ListBox1})
+        control->hide();
+    for (QLineEdit* box : std::as_const(m_columnBoxes))
+        box->clear();
+    switch (ui.RadioGroup2->itemIndex()) {
+    case 0:
+        ui.RadioGroup1->show();
+        break;
+    case 1:
+        ui.Panel1->show();
+        setCaption(ui.Label1, QStringLiteral("Введите имена полей для поиска"));
+        setCaption(ui.Label2, QStringLiteral("Введите соответствующие критерий для поиска"));
+        setCaption(ui.Label5, QStringLiteral("Введите интересующие поля для результата поиска"));
+        for (QLineEdit* box : std::as_const(m_columnBoxes))
+            box->show();
+        ui.Label5->show();
+        ui.GroupBox1->hide();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm3::RadioGroup1Click(QObject*) {
+    ui.Panel1->show();
+    for (QWidget* control : std::initializer_list<QWidget*>{ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7, ui.Edit8,
+                                                            ui.Edit9, ui.Edit10, ui.Edit12, ui.Edit13, ui.Edit14,
+                                                            ui.Edit15, ui.Edit16, ui.Label5, ui.ListBox1})
+        control->hide();
+    for (QLineEdit* box : std::as_const(m_columnBoxes))
+        box->clear();
+    ui.GroupBox1->show();
+    switch (ui.RadioGroup1->itemIndex()) {
+    case 0:
+        setCaption(ui.Label1, QStringLiteral("Введите имя поля для поиска"));
+        setCaption(ui.Label2, QStringLiteral("Введите критерий для поиска"));
+        break;
+    case 1:
+        setCaption(ui.Label1, QStringLiteral("Введите имена полей для поиска"));
+        setCaption(ui.Label2, QStringLiteral("Введите критерий для поиска"));
+        for (QWidget* box : std::initializer_list<QWidget*>{ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7, ui.Edit8,
+                                                            ui.Edit9, ui.Edit10})
+            box->show();
+        break;
+    default:
+        break;
+    }
+}
+
+Query::LocateOptions TForm3::locateOptions() const {
+    Query::LocateOptions options;
+    if (ui.CheckBox1->isChecked())
+        options |= Query::LocateOption::PartialKey;
+    if (ui.CheckBox2->isChecked())
+        options |= Query::LocateOption::CaseInsensitive;
+    if (!options)
+        Dialogs::instance().message(QStringLiteral("Выберете тип поиска"));
+    return options;
+}
+
+SearchCriteria TForm3::criteria() const {
+    return SearchCriteria::fromBoxes(
+        {ui.Edit1->text(), ui.Edit4->text(), ui.Edit6->text(), ui.Edit8->text(), ui.Edit10->text()},
+        {ui.Edit2->text(), ui.Edit3->text(), ui.Edit5->text(), ui.Edit7->text(), ui.Edit9->text()},
+        {ui.Edit12->text(), ui.Edit13->text(), ui.Edit14->text(), ui.Edit15->text(), ui.Edit16->text()});
+}
+
+void TForm3::Button1Click(QObject*) {
+    DataSource* source = mainDataSource();
+    Query* dataSet = source ? source->dataSet() : nullptr;
+    if (!dataSet) {
+        Dialogs::instance().message(QStringLiteral("Сначала выберите таблицу в главном окне"));
+        return;
+    }
+
+    switch (ui.RadioGroup1->itemIndex()) {
+    case 0: {
+        const Query::LocateOptions options = locateOptions();
+        ui.DBGrid2->setDataSource(source);
+        if (ui.Edit1->text().isEmpty()) {
+            Dialogs::instance().message(QStringLiteral("Не задано имя поля для поиска"));
+            return;
+        }
+        if (ui.Edit2->text().isEmpty()) {
+            Dialogs::instance().message(QStringLiteral("Не задано значение поля для поиска"));
+            return;
+        }
+        if (!located(dataSet->locate(ui.Edit1->text(), {ui.Edit2->text()}, options)))
+            return;
+        break;
+    }
+    case 1: {
+        const Query::LocateOptions options = locateOptions();
+        const SearchCriteria search = criteria();
+        ui.DBGrid2->setDataSource(source);
+        if (!located(dataSet->locate(search.keyFields, search.keyValues, options)))
+            return;
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (ui.RadioGroup2->itemIndex() != 1)
+        return;
+    const SearchCriteria search = criteria();
+    ui.DBGrid2->setDataSource(source);
+    const QVariant result = dataSet->lookup(search.keyFields, search.keyValues, search.resultFields);
+    if (result.typeId() == QMetaType::Nullptr) {
+        // The record was found but its one result field holds nothing.
+        Dialogs::instance().message(QStringLiteral("Возвращаемое поле пусто"));
+    } else if (!result.isValid()) {
+        Dialogs::instance().message(QStringLiteral("Записей не найдено"));
+    } else {
+        setListText(ui.ListBox1, resultText(result));
+        ui.ListBox1->show();
+    }
+}
+
+bool TForm3::located(bool found) {
+    if (found) {
+        ui.DBGrid2->show();
+        return true;
+    }
+    Dialogs::instance().message(QStringLiteral("Данных не найдено"));
+    ui.DBGrid2->hide();
+    return false;
 }

@@ -1,15 +1,43 @@
 #pragma once
 
+#include "Query.h"
 #include "ui_unit3.h"
 
 #include <QDialog>
 
+class DataSource;
+class SearchCriteria;
+
+// The search window: Locate and Lookup over the data set that the main window's grid shows.
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
 
     Ui::TForm3 ui;
+
+    void FormActivate(QObject* sender);
+    // The search kind: "Locate" or "Lookup".
+    void RadioGroup2Click(QObject* sender);
+    // The Locate method: by one field or by several.
+    void RadioGroup1Click(QObject* sender);
+    // "Искать".
+    void Button1Click(QObject* sender);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void connectHandlers();
+    // The main window grid's data source; none before a table has been chosen there.
+    static DataSource* mainDataSource();
+    Query::LocateOptions locateOptions() const;
+    SearchCriteria criteria() const;
+    // After a Locate: shows the found record in DBGrid2, or says that none was found and hides it.
+    bool located(bool found);
+    void setCaption(QLabel* label, const QString& text);
+
+    QList<QLineEdit*> m_columnBoxes;
 };
 
 extern TForm3* Form3;

@@ -57,6 +57,13 @@ void setTitle(Ui::TForm1& ui, const QString& title) {
     ui.Label13->adjustSize();
 }
 
+// Sets a filled edit's text showing its beginning, as Windows edits do; Qt would scroll a long name
+// or path to its end.
+void fill(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
 // Position N of the grid's current record: the N-th field of the dataset it shows, which is the
 // table's N-th column whatever order the user has dragged the grid's columns into.
 QString position(const Ui::TForm1& ui, int n) {
@@ -102,12 +109,12 @@ void lookUpReferenceNames(Ui::TForm1& ui, Mode mode) {
             DataModule2->IBQuery11, ui.DBEdit1, QString::fromLatin1(reference.sql), QStringLiteral("KEY"),
             key.isEmpty() ? QVariant() : QVariant(key), QString::fromLatin1(reference.dataField));
         if (mode == ChangeMode) {
-            (ui.*reference.nameEdit)->setText(name);
+            fill(ui.*reference.nameEdit, name);
             // The combo beneath holds the same name, so that closing its list without a pick keeps the key.
             LookupComboBox* combo = ui.*reference.combo;
             combo->setCurrentIndex(combo->findText(name));
         } else {
-            (ui.*reference.keyEdit)->setText(name);
+            fill(ui.*reference.keyEdit, name);
         }
     }
 }
@@ -125,7 +132,7 @@ QStringList loadHeroFiles(Ui::TForm1& ui) {
     };
     if (!ui.Edit11->text().isEmpty())
         attempt([&ui] { PictureLoader::load(ui.Edit11->text(), ui.Image1); });
-    ui.Edit12->setText(position(ui, 10));
+    fill(ui.Edit12, position(ui, 10));
     if (!ui.Edit12->text().isEmpty())
         attempt([&ui] { RtfReader::readFile(ui.Edit12->text(), ui.RichEdit1->document()); });
     return failures;
@@ -133,8 +140,8 @@ QStringList loadHeroFiles(Ui::TForm1& ui) {
 
 void fillKeyAndName(Ui::TForm1& ui) {
     showAll({ui.Label2, ui.Edit2, ui.Label3, ui.Edit3});
-    ui.Edit2->setText(position(ui, 0));
-    ui.Edit3->setText(position(ui, 1));
+    fill(ui.Edit2, position(ui, 0));
+    fill(ui.Edit3, position(ui, 1));
 }
 
 } // namespace
@@ -195,16 +202,16 @@ void TForm1::RadioGroup2Click(QObject*) {
             showCombos(ui);
             lookUpReferenceNames(ui, ChangeMode);
             showAll({ui.Edit14, ui.Edit15, ui.Edit16, ui.Edit13});
-            ui.Edit2->setText(position(ui, 0));
-            ui.Edit3->setText(position(ui, 1));
-            ui.Edit4->setText(position(ui, 2));
+            fill(ui.Edit2, position(ui, 0));
+            fill(ui.Edit3, position(ui, 1));
+            fill(ui.Edit4, position(ui, 2));
             ui.MaskEdit1->setEditText(position(ui, 3));
-            ui.Edit6->setText(position(ui, 4));
-            ui.Edit7->setText(position(ui, 5));
-            ui.Edit8->setText(position(ui, 6));
+            fill(ui.Edit6, position(ui, 4));
+            fill(ui.Edit7, position(ui, 5));
+            fill(ui.Edit8, position(ui, 6));
             ui.MaskEdit2->setEditText(position(ui, 7));
-            ui.Edit10->setText(position(ui, 8));
-            ui.Edit11->setText(position(ui, 9));
+            fill(ui.Edit10, position(ui, 8));
+            fill(ui.Edit11, position(ui, 9));
             fileFailures = loadHeroFiles(ui);
         } else if (other) {
             fillKeyAndName(ui);
@@ -217,12 +224,12 @@ void TForm1::RadioGroup2Click(QObject*) {
             showHeroDetailRows(ui);
             showAll({ui.Button8, ui.Button3});
             lookUpReferenceNames(ui, DeleteMode);
-            ui.Edit2->setText(position(ui, 0));
-            ui.Edit3->setText(position(ui, 1));
-            ui.Edit4->setText(position(ui, 2));
+            fill(ui.Edit2, position(ui, 0));
+            fill(ui.Edit3, position(ui, 1));
+            fill(ui.Edit4, position(ui, 2));
             ui.MaskEdit1->setEditText(position(ui, 3));
             ui.MaskEdit2->setEditText(position(ui, 7));
-            ui.Edit11->setText(position(ui, 9));
+            fill(ui.Edit11, position(ui, 9));
             fileFailures = loadHeroFiles(ui);
         } else if (other) {
             fillKeyAndName(ui);

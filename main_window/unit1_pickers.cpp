@@ -60,6 +60,7 @@ void TForm1::Button8Click(QObject*) {
     if (!path)
         return;
     ui.Edit11->setText(*path);
+    ui.Edit11->setCursorPosition(0);
     PictureLoader::load(*path, ui.Image1);
 }
 
@@ -68,5 +69,6 @@ void TForm1::Button3Click(QObject*) {
     if (!path)
         return;
     ui.Edit12->setText(*path);
+    ui.Edit12->setCursorPosition(0);
     RtfReader::readFile(*path, ui.RichEdit1->document());
 }

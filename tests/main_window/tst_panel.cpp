@@ -259,6 +259,9 @@ void PanelTest::changeModeFillsTheHeroPanel() {
     QCOMPARE(ui().Edit11->text(), QDir::toNativeSeparators(QDir(folder).filePath("batman.bmp")));
     QCOMPARE(ui().Edit12->text(), QDir::toNativeSeparators(QDir(folder).filePath("batman.rtf")));
     // The 160-pixel emblem scaled down into the 145 x 161 picture.
+    // Long names and paths show their beginning.
+    QCOMPARE(ui().Edit16->cursorPosition(), 0);
+    QCOMPARE(ui().Edit11->cursorPosition(), 0);
     QCOMPARE(ui().Image1->pixmap().size(), QSize(145, 145));
     QVERIFY2(ui().RichEdit1->toPlainText().startsWith(QStringLiteral("Бэтмен")),
              qPrintable(ui().RichEdit1->toPlainText()));
@@ -770,6 +773,7 @@ void PanelTest::pickersStoreThePathAndShowTheFile() {
 
     QTest::mouseClick(ui().Button8, Qt::LeftButton);
     QCOMPARE(ui().Edit11->text(), folder.filePath(QStringLiteral("superman.bmp")));
+    QCOMPARE(ui().Edit11->cursorPosition(), 0);
     QCOMPARE(ui().Image1->pixmap().size(), QSize(145, 145));
 
     QTest::mouseClick(ui().Button3, Qt::LeftButton);

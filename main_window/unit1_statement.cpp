@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "HandlerGuard.h"
 #include "Query.h"
+#include "SingleValueLookup.h"
 #include "StatementBuilder.h"
 #include "Transaction.h"
 #include "unit2.h"
@@ -37,13 +38,9 @@ StatementInput readStatementInput(const Ui::TForm1& ui) {
 // true when DBEdit1 then shows a key, that is when at least one row matched.
 bool nameExists(Ui::TForm1& ui, const QString& table, const QString& nameColumn, const QString& keyColumn,
                 const QString& name) {
-    Query* lookup = DataModule2->IBQuery11;
-    lookup->close();
-    lookup->setSql(QStringLiteral("Select %1 from %2 where %3=:NAME").arg(keyColumn, table, nameColumn));
-    lookup->setParam(QStringLiteral("NAME"), name);
-    ui.DBEdit1->setDataField(keyColumn);
-    lookup->open();
-    return !ui.DBEdit1->text().isEmpty();
+    const QString sql = QStringLiteral("Select %1 from %2 where %3=:NAME").arg(keyColumn, table, nameColumn);
+    return !SingleValueLookup::read(DataModule2->IBQuery11, ui.DBEdit1, sql, QStringLiteral("NAME"), name, keyColumn)
+                .isEmpty();
 }
 
 struct DuplicateCheck {

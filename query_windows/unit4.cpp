@@ -1,8 +1,52 @@
 #include "unit4.h"
 
+#include "DataSource.h"
+#include "HandlerGuard.h"
+#include "Query.h"
+#include "unit2.h"
+
+#include <QEvent>
+
 TForm4* Form4 = nullptr;
+
+namespace {
+
+// A query of this window on the data module's one transaction, shown by `grid`.
+Query* makeQuery(QObject* owner, const QString& sql, DataSource*& source, DataGrid* grid) {
+    auto* query = new Query(DataModule2->IBTransaction1, owner);
+    query->setSql(sql);
+    source = new DataSource(owner);
+    source->setDataSet(query);
+    grid->setDataSource(source);
+    return query;
+}
+
+} // namespace
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(192, 112);
+    IBQuery1 = makeQuery(this, QStringLiteral("select * from hero order by NIC asc"), DataSource1, ui.DBGrid1);
+    IBQuery2 = makeQuery(
+        this, QStringLiteral("Select a.* from hero a,mesto b where a.key_mesto=b.key_mesto and b.mesto='Готем'"),
+        DataSource2, ui.DBGrid2);
+    IBQuery3 = makeQuery(this, QStringLiteral("select * from hero where key_hero<5"), DataSource3, ui.DBGrid3);
+    IBQuery4 = makeQuery(this, QStringLiteral("select * from hero where key_hero>1"), DataSource4, ui.DBGrid4);
+    IBQuery5 =
+        makeQuery(this, QStringLiteral("select * from hero where key_hero between 2 and 5"), DataSource5, ui.DBGrid5);
+}
+
+bool TForm4::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        guarded([this] { FormActivate(this); })();
+    return QDialog::event(event);
+}
+
+// Opening an open query does nothing, so the grids keep the rows read at the first showing.
+void TForm4::FormActivate(QObject*) {
+    IBQuery1->open();
+    IBQuery2->open();
+    IBQuery3->open();
+    IBQuery4->open();
+    IBQuery5->open();
 }

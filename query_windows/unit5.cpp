@@ -1,8 +1,46 @@
 #include "unit5.h"
 
+#include "DataSource.h"
+#include "HandlerGuard.h"
+#include "Query.h"
+#include "unit2.h"
+
+#include <QEvent>
+
 TForm5* Form5 = nullptr;
 
 TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(192, 112);
+    IBQuery1 = new Query(DataModule2->IBTransaction1, this);
+    IBQuery1->setSql(QStringLiteral("select * from h_date"));
+    DataSource1 = new DataSource(this);
+    DataSource1->setDataSet(IBQuery1);
+    ui.DBGrid1->setDataSource(DataSource1);
+
+    IBQuery2 = new Query(DataModule2->IBTransaction1, this);
+    IBQuery2->setSql(QStringLiteral("select * from hr_date"));
+    DataSource2 = new DataSource(this);
+    DataSource2->setDataSet(IBQuery2);
+    ui.DBGrid2->setDataSource(DataSource2);
+
+    connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
+}
+
+bool TForm5::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        guarded([this] { FormActivate(this); })();
+    return QDialog::event(event);
+}
+
+// h_date is read at the first activation only; hr_date, ages as of today, at every one.
+void TForm5::FormActivate(QObject*) {
+    IBQuery1->open();
+    IBQuery2->close();
+    IBQuery2->setSql(QStringLiteral("select * from hr_date"));
+    IBQuery2->open();
+}
+
+void TForm5::Button1Click(QObject*) {
+    close();
 }

@@ -1,8 +1,37 @@
 #include "unit6.h"
 
+#include "DataSource.h"
+#include "HandlerGuard.h"
+#include "Query.h"
+#include "unit2.h"
+
+#include <QEvent>
+
 TForm6* Form6 = nullptr;
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(192, 112);
+    IBQuery1 = new Query(DataModule2->IBTransaction1, this);
+    IBQuery1->setSql(QStringLiteral("select * from audit"));
+    DataSource1 = new DataSource(this);
+    DataSource1->setDataSet(IBQuery1);
+    ui.DBGrid1->setDataSource(DataSource1);
+
+    connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
+}
+
+bool TForm6::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        guarded([this] { FormActivate(this); })();
+    return QDialog::event(event);
+}
+
+// Read at the first showing only: later changes show at the next start of the program.
+void TForm6::FormActivate(QObject*) {
+    IBQuery1->open();
+}
+
+void TForm6::Button1Click(QObject*) {
+    close();
 }

@@ -29,6 +29,15 @@ void fillPlaces(Transaction& transaction, int count) {
     fill.execSql();
 }
 
+// One connection and its transaction over a catalogue.
+struct Session {
+    explicit Session(const ConnectionSettings& settings) : transaction(&connection) {
+        connection.setSettings(settings);
+    }
+    Connection connection;
+    Transaction transaction;
+};
+
 } // namespace
 
 class DatasetTest : public QObject {
@@ -51,9 +60,8 @@ private slots:
 
 void DatasetTest::opensOneChunkAndReadsOnLazily() {
     TestCatalogue catalogue(false);
-    Connection connection;
-    connection.setSettings(catalogue.settings());
-    Transaction transaction(&connection);
+    Session session(catalogue.settings());
+    Transaction& transaction = session.transaction;
     fillPlaces(transaction, 2500);
 
     Query places(&transaction);
@@ -89,15 +97,14 @@ void DatasetTest::opensOneChunkAndReadsOnLazily() {
 
 void DatasetTest::firstAndLastNeedAnOpenDataset() {
     TestCatalogue catalogue(false);
-    Connection connection;
-    connection.setSettings(catalogue.settings());
-    Transaction transaction(&connection);
+    Session session(catalogue.settings());
+    Transaction& transaction = session.transaction;
     Query places(&transaction);
     places.setSql(QStringLiteral("select * from mesto"));
     const QString closed = QStringLiteral("Cannot perform this operation on a closed dataset");
     QCOMPARE(errorOf([&] { places.first(); }), closed);
     QCOMPARE(errorOf([&] { places.last(); }), closed);
-    QVERIFY(!connection.isOpen()); // nothing needed the database yet
+    QVERIFY(!session.connection.isOpen()); // nothing needed the database yet
 
     places.open();
     QVERIFY(places.isEmpty());
@@ -107,9 +114,8 @@ void DatasetTest::firstAndLastNeedAnOpenDataset() {
 
 void DatasetTest::fieldsAsTheServerReportsThem() {
     TestCatalogue catalogue;
-    Connection connection;
-    connection.setSettings(catalogue.settings());
-    Transaction transaction(&connection);
+    Session session(catalogue.settings());
+    Transaction& transaction = session.transaction;
     Query heroes(&transaction);
     heroes.setSql(QStringLiteral("select * from hero "));
     heroes.open();
@@ -124,9 +130,8 @@ void DatasetTest::fieldsAsTheServerReportsThem() {
 
 void DatasetTest::displayTextOfNullsAndDates() {
     TestCatalogue catalogue(false);
-    Connection connection;
-    connection.setSettings(catalogue.settings());
-    Transaction transaction(&connection);
+    Session session(catalogue.settings());
+    Transaction& transaction = session.transaction;
     Query insert(&transaction);
     insert.setSql(QStringLiteral("insert into hero values(7, 'Иванов Иван', 'Ник', '01.02.1990', null, null, null, "
                                  "'31.12.2001', null, null, '')"));
@@ -165,9 +170,8 @@ void DatasetTest::executeRefusesEmptyTextAndSelects() {
     QFETCH(QString, sql);
     QFETCH(QString, error);
     TestCatalogue catalogue(false);
-    Connection connection;
-    connection.setSettings(catalogue.settings());
-    Transaction transaction(&connection);
+    Session session(catalogue.settings());
+    Transaction& transaction = session.transaction;
     Query setup(&transaction);
     setup.setSql(QStringLiteral("insert into mesto values(1, 'Готем')"));
     setup.execSql();
@@ -184,9 +188,8 @@ void DatasetTest::executeRefusesEmptyTextAndSelects() {
 
 void DatasetTest::parametersTravelAsValuesNotText() {
     TestCatalogue catalogue(false);
-    Connection connection;
-    connection.setSettings(catalogue.settings());
-    Transaction transaction(&connection);
+    Session session(catalogue.settings());
+    Transaction& transaction = session.transaction;
     const QString name = QStringLiteral("О'Нил ёЁ ' or 1=1 --");
     Query insert(&transaction);
     insert.setSql(QStringLiteral("insert into mesto values(:key, :name)"));
@@ -205,9 +208,8 @@ void DatasetTest::parametersTravelAsValuesNotText() {
 
 void DatasetTest::commitRetainingKeepsCursorsAndPublishesTheChange() {
     TestCatalogue catalogue(false);
-    Connection connection;
-    connection.setSettings(catalogue.settings());
-    Transaction transaction(&connection);
+    Session session(catalogue.settings());
+    Transaction& transaction = session.transaction;
     fillPlaces(transaction, 1500);
     Query places(&transaction);
     places.setSql(QStringLiteral("select * from mesto"));
@@ -218,10 +220,8 @@ void DatasetTest::commitRetainingKeepsCursorsAndPublishesTheChange() {
     QVERIFY(transaction.isActive());
     QCOMPARE(places.fetchMore(), 500); // the open cursor reads on after the commit
 
-    Connection other;
-    other.setSettings(catalogue.settings());
-    Transaction otherTransaction(&other);
-    Query count(&otherTransaction);
+    Session other(catalogue.settings());
+    Query count(&other.transaction);
     count.setSql(QStringLiteral("select count(*) from mesto"));
     count.open();
     QCOMPARE(count.currentText(0), QStringLiteral("1500"));
@@ -239,20 +239,16 @@ void DatasetTest::textReadsTheSameThroughEveryCharacterSet() {
     TestCatalogue catalogue(false);
     const QString name = QStringLiteral("Ёжиков Щукин-Жёлудев «Эхо»");
     {
-        Connection writer;
         ConnectionSettings settings = catalogue.settings();
         settings.characterSet = characterSet;
-        writer.setSettings(settings);
-        Transaction transaction(&writer);
-        Query insert(&transaction);
+        Session writer(settings);
+        Query insert(&writer.transaction);
         insert.setSql(QStringLiteral("insert into mesto values(1, :name)"));
         insert.setParam(QStringLiteral("name"), name);
         insert.execSql();
     }
-    Connection reader;
-    reader.setSettings(catalogue.settings());
-    Transaction transaction(&reader);
-    Query places(&transaction);
+    Session reader(catalogue.settings());
+    Query places(&reader.transaction);
     places.setSql(QStringLiteral("select mesto, octet_length(mesto) from mesto"));
     places.open();
     QCOMPARE(places.currentText(0), name);
@@ -261,9 +257,8 @@ void DatasetTest::textReadsTheSameThroughEveryCharacterSet() {
 
 void DatasetTest::statementReadsProcedureOutput() {
     TestCatalogue catalogue;
-    Connection connection;
-    connection.setSettings(catalogue.settings());
-    Transaction transaction(&connection);
+    Session session(catalogue.settings());
+    Transaction& transaction = session.transaction;
     SqlStatement age(&transaction);
     age.setSql(QStringLiteral("execute procedure AGE(:NIC)"));
     age.setParam(QStringLiteral("NIC"), QStringLiteral("нет такого ' героя"));

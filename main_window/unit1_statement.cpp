@@ -113,7 +113,7 @@ void TForm1::Button6Click(QObject*) {
         break;
     }
     ui.Edit1->setText(StatementText);
-    // A long statement is read from its start, as the box shows a text it was given.
+    // A long statement shows from its beginning; the rest scrolls into view.
     ui.Edit1->setCursorPosition(0);
 }
 

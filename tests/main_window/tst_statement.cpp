@@ -10,6 +10,7 @@
 #include "unit2.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QProcess>
 #include <QSignalSpy>
@@ -559,7 +560,6 @@ void StatementTest::changeIsVisibleToASecondConnectionRightAfterTheRun() {
 
 void StatementTest::runStatementSurvivesAKill() {
     // The program in another process runs the statement over a catalogue of this test's own.
-    m_app.reset();
     const TestCatalogue catalogue;
     const QString statement = "INSERT INTO mesto VALUES(gen_id(n_mesto,1),'Москва')";
     QProcess child;
@@ -568,7 +568,8 @@ void StatementTest::runStatementSurvivesAKill() {
                 {QString::fromLatin1(runAndWaitOption), catalogue.databasePath(), statement});
     QVERIFY(child.waitForStarted());
     QByteArray output;
-    while (!output.contains("ran\n") && child.state() == QProcess::Running) {
+    const QDeadlineTimer deadline(60000);
+    while (!output.contains("ran\n") && child.state() == QProcess::Running && !deadline.hasExpired()) {
         child.waitForReadyRead(30000);
         output += child.readAllStandardOutput();
     }

@@ -1,6 +1,7 @@
 #include "unit4.h"
 
 #include "DataSource.h"
+#include "DisabledText.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 #include "unit2.h"
@@ -26,6 +27,7 @@ Query* makeQuery(QObject* owner, const QString& sql, DataSource*& source, DataGr
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(192, 112);
+    DisabledText::makeReadable(this);
     IBQuery1 = makeQuery(this, QStringLiteral("select * from hero order by NIC asc"), DataSource1, ui.DBGrid1);
     IBQuery2 = makeQuery(
         this, QStringLiteral("Select a.* from hero a,mesto b where a.key_mesto=b.key_mesto and b.mesto='Готем'"),

@@ -1,6 +1,7 @@
 #include "unit5.h"
 
 #include "DataSource.h"
+#include "DisabledText.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 #include "unit2.h"
@@ -12,6 +13,7 @@ TForm5* Form5 = nullptr;
 TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(192, 112);
+    DisabledText::makeReadable(this);
     IBQuery1 = new Query(DataModule2->IBTransaction1, this);
     IBQuery1->setSql(QStringLiteral("select * from h_date"));
     DataSource1 = new DataSource(this);

@@ -1,5 +1,6 @@
 #include "unit7.h"
 
+#include "DisabledText.h"
 #include "FormFont.h"
 #include "HandlerGuard.h"
 #include "SqlStatement.h"
@@ -10,6 +11,7 @@ TForm7* Form7 = nullptr;
 TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(192, 112);
+    DisabledText::makeReadable(this);
     // The heading is a size larger than the window's font.
     QFont heading = FormFont::font();
     heading.setPixelSize(13);

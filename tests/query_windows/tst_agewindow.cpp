@@ -87,12 +87,20 @@ void TestAgeWindow::startsWithTorAndAnEmptyAge() {
     QCOMPARE(Form7->ui.Edit3->geometry(), QRect(166, 168, 121, 21));
     QVERIFY(Form7->ui.Edit3->text().isEmpty());
     QVERIFY(!Form7->ui.Edit3->isEnabled());
+    const QPalette& palette = Form7->ui.Edit3->palette();
+    QVERIFY(palette.color(QPalette::Disabled, QPalette::Base).lightness() -
+                palette.color(QPalette::Disabled, QPalette::Text).lightness() >=
+            90);
     QCOMPARE(Form7->ui.Label4->text(), QStringLiteral("лет"));
     QCOMPARE(Form7->ui.Label4->pos(), QPoint(326, 168));
-    // Each label ends before the next control starts.
-    QVERIFY(Form7->ui.Label3->geometry().right() < Form7->ui.Edit2->x());
-    QVERIFY(Form7->ui.Label2->geometry().right() < Form7->ui.Edit3->x());
-    QVERIFY(Form7->rect().contains(Form7->ui.Label4->geometry()));
+    // Labels sized to their captions overlap nothing and stay inside the window.
+    const QList<QWidget*> controls = Form7->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < controls.size(); ++i) {
+        QVERIFY(Form7->rect().contains(controls[i]->geometry()));
+        for (int j = i + 1; j < controls.size(); ++j)
+            QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                     qPrintable(controls[i]->objectName() + " / " + controls[j]->objectName()));
+    }
 }
 
 void TestAgeWindow::showsTheAgeOfAKnownHero() {

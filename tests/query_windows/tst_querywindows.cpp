@@ -9,6 +9,7 @@
 #include "unit6.h"
 
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 // The sample-query, date-view and audit windows over the whole program and a fresh sample
@@ -20,6 +21,8 @@ private slots:
     void cleanup();
     void windowsHoldTheirControls_data();
     void windowsHoldTheirControls();
+    void controlsDoNotOverlap_data();
+    void controlsDoNotOverlap();
     void statementsAndTheirTexts_data();
     void statementsAndTheirTexts();
     void queriesWaitForTheFirstShowing();
@@ -44,6 +47,11 @@ private:
 };
 
 namespace {
+
+QWidget* form(const QString& name) {
+    const QMap<QString, QWidget*> windows{{"Form4", Form4}, {"Form5", Form5}, {"Form6", Form6}};
+    return windows.value(name);
+}
 
 int column(const QAbstractItemModel* model, const QString& field) {
     for (int i = 0; i < model->columnCount(); ++i) {
@@ -113,7 +121,7 @@ QStringList TestQueryWindows::texts(const QString& select) {
 }
 
 void TestQueryWindows::windowsHoldTheirControls_data() {
-    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("geometry");
     const auto row = [](const char* window, const char* control, QRect geometry) {
@@ -123,7 +131,8 @@ void TestQueryWindows::windowsHoldTheirControls_data() {
     row("Form4", "DBGrid1", {40, 8, 320, 120});
     row("Form4", "Edit1", {496, 16, 305, 21});
     row("Form4", "DBGrid2", {42, 157, 320, 120});
-    row("Form4", "Edit2", {16, 288, 417, 21});
+    // Wide enough for the whole of its statement in the window's font; nothing lies to its right.
+    row("Form4", "Edit2", {16, 288, 429, 21});
     row("Form4", "DBGrid3", {472, 156, 320, 120});
     row("Form4", "Edit3", {448, 312, 361, 21});
     row("Form4", "DBGrid4", {40, 368, 320, 120});
@@ -140,18 +149,35 @@ void TestQueryWindows::windowsHoldTheirControls_data() {
 }
 
 void TestQueryWindows::windowsHoldTheirControls() {
-    QFETCH(QString, window);
+    QFETCH(QString, name);
     QFETCH(QString, control);
     QFETCH(QRect, geometry);
-    const QMap<QString, QWidget*> windows{{"Form4", Form4}, {"Form5", Form5}, {"Form6", Form6}};
-    QWidget* form = windows.value(window);
-    QCOMPARE(form->objectName(), window);
-    QCOMPARE(form->windowTitle(), window);
-    QCOMPARE(form->pos(), QPoint(192, 112));
-    auto* widget = form->findChild<QWidget*>(control);
+    QWidget* window = form(name);
+    QCOMPARE(window->objectName(), name);
+    QCOMPARE(window->windowTitle(), name);
+    QCOMPARE(window->pos(), QPoint(192, 112));
+    auto* widget = window->findChild<QWidget*>(control);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
-    QVERIFY(form->rect().contains(widget->geometry()));
+    QVERIFY(window->rect().contains(widget->geometry()));
+}
+
+void TestQueryWindows::controlsDoNotOverlap_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Form4") << "Form4";
+    QTest::newRow("Form5") << "Form5";
+    QTest::newRow("Form6") << "Form6";
+}
+
+void TestQueryWindows::controlsDoNotOverlap() {
+    QFETCH(QString, window);
+    const QList<QWidget*> controls = form(window)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.size() >= 2);
+    for (int i = 0; i < controls.size(); ++i) {
+        for (int j = i + 1; j < controls.size(); ++j)
+            QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                     qPrintable(controls[i]->objectName() + " / " + controls[j]->objectName()));
+    }
 }
 
 void TestQueryWindows::statementsAndTheirTexts_data() {
@@ -177,30 +203,27 @@ void TestQueryWindows::statementsAndTheirTexts() {
     QFETCH(QString, statement);
     QList<Query*> queries;
     QList<DataSource*> sources;
-    QWidget* form = nullptr;
+    QWidget* owner = form(window);
     if (window == "Form4") {
-        form = Form4;
         queries = {Form4->IBQuery1, Form4->IBQuery2, Form4->IBQuery3, Form4->IBQuery4, Form4->IBQuery5};
         sources = {Form4->DataSource1, Form4->DataSource2, Form4->DataSource3, Form4->DataSource4, Form4->DataSource5};
     } else if (window == "Form5") {
-        form = Form5;
         queries = {Form5->IBQuery1, Form5->IBQuery2};
         sources = {Form5->DataSource1, Form5->DataSource2};
     } else {
-        form = Form6;
         queries = {Form6->IBQuery1};
         sources = {Form6->DataSource1};
     }
     Query* query = queries.at(number - 1);
     QCOMPARE(query->sql(), statement);
     QCOMPARE(query->transaction(), DataModule2->IBTransaction1);
-    QCOMPARE(query->parent(), form);
+    QCOMPARE(query->parent(), owner);
     QCOMPARE(sources.at(number - 1)->dataSet(), query);
-    auto* grid = form->findChild<DataGrid*>(QStringLiteral("DBGrid%1").arg(number));
+    auto* grid = owner->findChild<DataGrid*>(QStringLiteral("DBGrid%1").arg(number));
     QVERIFY(grid);
     QCOMPARE(grid->dataSource(), sources.at(number - 1));
 
-    auto* edit = form->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(number));
+    auto* edit = owner->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(number));
     if (window == "Form6") {
         QVERIFY(!edit);
         return;
@@ -208,6 +231,14 @@ void TestQueryWindows::statementsAndTheirTexts() {
     QVERIFY(edit);
     QCOMPARE(edit->text(), statement);
     QVERIFY(!edit->isEnabled());
+    // The whole statement is in sight, greyed yet clearly apart from its box.
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int lineEditMargin = 2;
+    QVERIFY(edit->fontMetrics().horizontalAdvance(statement) <= edit->width() - 2 * (frame + lineEditMargin));
+    const QPalette& palette = edit->palette();
+    QVERIFY(palette.color(QPalette::Disabled, QPalette::Base).lightness() -
+                palette.color(QPalette::Disabled, QPalette::Text).lightness() >=
+            90);
 }
 
 void TestQueryWindows::queriesWaitForTheFirstShowing() {

@@ -39,6 +39,7 @@ bool TForm5::event(QEvent* event) {
 void TForm5::FormActivate(QObject*) {
     IBQuery1->open();
     IBQuery2->close();
+    // The text set anew is prepared anew, so a view redefined meanwhile is read as it now stands.
     IBQuery2->setSql(QStringLiteral("select * from hr_date"));
     IBQuery2->open();
 }

@@ -1,6 +1,6 @@
 // A Locate that finds nothing over the whole fetched hero table, partial and case-insensitive on the
 // name column, timed side by side with Firebird's client API fetching all rows of the table, over
-// the same WIN1251 connection.
+// the same WIN1251 connection; and one keystroke of the search window's incremental locator.
 //
 //     bench_locate [--heroes N] [--folder DIR]
 //
@@ -9,6 +9,7 @@
 #include "CatalogueGenerator.h"
 #include "ClientApiReference.h"
 #include "Connection.h"
+#include "NameLocator.h"
 #include "Query.h"
 #include "Transaction.h"
 
@@ -124,6 +125,13 @@ int main(int argc, char* argv[]) {
     const double locateLong = failingLocate(heroes, longMiss, 5);
     const double locateShort = failingLocate(heroes, shortMiss, 5);
     const double decoding = decodingSearch(heroes, longMiss);
+    double keystroke = 1e18;
+    for (int run = 0; run < 5; ++run) {
+        keystroke =
+            std::min(keystroke, milliseconds([&] {
+                         NameLocator::nearestRow(heroes, heroes.fieldIndex(nameField), QStringLiteral("Петров С"));
+                     }));
+    }
 
     out << QStringLiteral("%1 heroes over WIN1251, every row fetched:\n").arg(rows)
         << QStringLiteral("  (a) client API, all rows of \"%1\": %2 ms\n").arg(heroTable).arg(referenceAll, 0, 'f', 0)
@@ -141,6 +149,8 @@ int main(int argc, char* argv[]) {
                .arg(100 * locateShort / referenceAll, 0, 'f', 2)
         << QStringLiteral("  for comparison, decoding every name to compare it: %1 ms = %2% of (a)\n")
                .arg(decoding, 0, 'f', 0)
-               .arg(100 * decoding / referenceAll, 0, 'f', 1);
+               .arg(100 * decoding / referenceAll, 0, 'f', 1)
+        << QStringLiteral("  (d) incremental locator, one keystroke (nearest name at or after \"Петров С\"): %1 ms\n")
+               .arg(keystroke, 0, 'f', 1);
     return 0;
 }

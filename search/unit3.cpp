@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "HandlerGuard.h"
+#include "NameLocator.h"
 #include "SearchCriteria.h"
 #include "unit1.h"
 #include "unit2.h"
@@ -13,6 +14,10 @@
 TForm3* Form3 = nullptr;
 
 namespace {
+
+const QString noTableText = QStringLiteral("Сначала выберите таблицу в главном окне");
+// The name of a record: the second field of every catalogue table.
+constexpr int nameField = 1;
 
 // A found value as the list box shows it: dates as the grids show them, a null field as no text.
 QString valueText(const QVariant& value) {
@@ -57,7 +62,8 @@ void setListText(QListWidget* list, const QString& text) {
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(238, 177);
-    ui.RadioGroup2->setItems({QStringLiteral("Locate"), QStringLiteral("Lookup")});
+    ui.RadioGroup2->setItems(
+        {QStringLiteral("Locate"), QStringLiteral("Lookup"), QStringLiteral("Инкрементный локатор")});
     ui.RadioGroup1->setItems(
         {QStringLiteral("По значению одного поля"), QStringLiteral("По значению нескольких полей")});
     QFont titleFont = ui.Label3->font();
@@ -76,6 +82,7 @@ void TForm3::connectHandlers() {
     connect(ui.RadioGroup2, &RadioGroup::clicked, this, guarded([this] { RadioGroup2Click(ui.RadioGroup2); }));
     connect(ui.RadioGroup1, &RadioGroup::clicked, this, guarded([this] { RadioGroup1Click(ui.RadioGroup1); }));
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
+    connect(ui.Edit11, &QLineEdit::textChanged, this, guarded([this] { Edit11Change(ui.Edit11); }));
 }
 
 bool TForm3::event(QEvent* event) {
@@ -94,13 +101,17 @@ void TForm3::setCaption(QLabel* label, const QString& text) {
 }
 
 void TForm3::FormActivate(QObject*) {
-    ui.DBGrid1->setDataSource(mainDataSource());
+    DataSource* source = mainDataSource();
+    ui.DBGrid1->setDataSource(source);
+    // The locator searches as the user types, where a message on every key would be in the way.
+    ui.Edit11->setEnabled(source != nullptr);
+    ui.Edit11->setPlaceholderText(source ? QString() : noTableText);
 }
 
 void TForm3::RadioGroup2Click(QObject*) {
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui.Panel1, ui.DBGrid2, ui.RadioGroup1, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7, ui.Edit8,
-             ui.Edit9, ui.Edit10, ui.Edit12, ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16, ui.ListBox1})
+             ui.Edit9, ui.Edit10, ui.Edit12, ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16, ui.ListBox1, ui.Panel2})
         control->hide();
     for (QLineEdit* box : std::as_const(m_columnBoxes))
         box->clear();
@@ -117,6 +128,9 @@ void TForm3::RadioGroup2Click(QObject*) {
             box->show();
         ui.Label5->show();
         ui.GroupBox1->hide();
+        break;
+    case 2:
+        ui.Panel2->show();
         break;
     default:
         break;
@@ -171,7 +185,7 @@ void TForm3::Button1Click(QObject*) {
     DataSource* source = mainDataSource();
     Query* dataSet = source ? source->dataSet() : nullptr;
     if (!dataSet) {
-        Dialogs::instance().message(QStringLiteral("Сначала выберите таблицу в главном окне"));
+        Dialogs::instance().message(noTableText);
         return;
     }
 
@@ -227,4 +241,14 @@ bool TForm3::located(bool found) {
     Dialogs::instance().message(QStringLiteral("Данных не найдено"));
     ui.DBGrid2->hide();
     return false;
+}
+
+void TForm3::Edit11Change(QObject*) {
+    DataSource* source = mainDataSource();
+    Query* dataSet = source ? source->dataSet() : nullptr;
+    if (!dataSet || ui.Edit11->text().isEmpty())
+        return;
+    const int row = NameLocator::nearestRow(*dataSet, nameField, ui.Edit11->text());
+    if (row >= 0)
+        dataSet->setCurrentRow(row);
 }

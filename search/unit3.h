@@ -17,12 +17,14 @@ public:
     Ui::TForm3 ui;
 
     void FormActivate(QObject* sender);
-    // The search kind: "Locate" or "Lookup".
+    // The search kind: "Locate", "Lookup" or the incremental locator.
     void RadioGroup2Click(QObject* sender);
     // The Locate method: by one field or by several.
     void RadioGroup1Click(QObject* sender);
     // "Искать".
     void Button1Click(QObject* sender);
+    // The incremental locator: each change of the typed name moves to the nearest record.
+    void Edit11Change(QObject* sender);
 
 protected:
     bool event(QEvent* event) override;

@@ -30,6 +30,13 @@ QStringList visibleBoxes() {
     return names;
 }
 
+// Types text into a box one character at a time, as the keyboard would (QTest's key clicks take
+// Latin-1 only).
+void type(QLineEdit* box, const QString& text) {
+    for (const QChar character : text)
+        box->insert(character);
+}
+
 int mainGridRow() {
     return Form1->ui.DBGrid1->currentIndex().row();
 }
@@ -53,6 +60,8 @@ private slots:
     void lookupLists();
     void lookupAfterAHiddenLocateMethodLocatesFirst();
     void keepsItsStateAndFollowsTheShownTable();
+    void incrementalLocatorMovesAsTheUserTypes();
+    void incrementalLocatorWaitsForATable();
 
 private:
     // Shows the search window as the main window's search mode does, and activates it.
@@ -99,7 +108,8 @@ void TestSearchWindow::startsWithTheSearchKindOnly() {
     QCOMPARE(Form3->size(), QSize(862, 613));
     QCOMPARE(Form3->pos(), QPoint(238, 177));
     QCOMPARE(ui.RadioGroup2->title(), QStringLiteral("Поиск"));
-    QCOMPARE(ui.RadioGroup2->items(), (QStringList{QStringLiteral("Locate"), QStringLiteral("Lookup")}));
+    QCOMPARE(ui.RadioGroup2->items(),
+             (QStringList{QStringLiteral("Locate"), QStringLiteral("Lookup"), QStringLiteral("Инкрементный локатор")}));
     QCOMPARE(ui.RadioGroup2->itemIndex(), -1);
     QCOMPARE(ui.RadioGroup1->title(), QStringLiteral("Метод Locate"));
     QCOMPARE(ui.RadioGroup1->items(),
@@ -115,7 +125,8 @@ void TestSearchWindow::startsWithTheSearchKindOnly() {
 
     QVERIFY(ui.DBGrid1->isVisible());
     QVERIFY(ui.RadioGroup2->isVisible());
-    for (QWidget* hidden : std::initializer_list<QWidget*>{ui.RadioGroup1, ui.Panel1, ui.DBGrid2, ui.ListBox1})
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{ui.RadioGroup1, ui.Panel1, ui.Panel2, ui.DBGrid2, ui.ListBox1})
         QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
     QVERIFY(!ui.Label5->isVisibleTo(Form3));
     QCOMPARE(visibleBoxes(), (QStringList{QStringLiteral("Edit1"), QStringLiteral("Edit2")}));
@@ -413,6 +424,54 @@ void TestSearchWindow::keepsItsStateAndFollowsTheShownTable() {
     QCOMPARE(ui.DBGrid2->dataSource(), DataModule2->DataSource4);
     QCOMPARE(DataModule2->IBQuery4->currentText(1), QStringLiteral("Вселенная Marvel"));
     QCOMPARE(mainGridRow(), 1);
+}
+
+void TestSearchWindow::incrementalLocatorMovesAsTheUserTypes() {
+    chooseTable(0);
+    openSearch();
+    Ui::TForm3& ui = Form3->ui;
+    ui.RadioGroup2->pick(0);
+    ui.RadioGroup1->pick(0);
+    ui.RadioGroup2->pick(2);
+    QCOMPARE(ui.Panel2->title(), QStringLiteral("Метод инкрементного локатора"));
+    QVERIFY(ui.Panel2->isVisible());
+    QVERIFY(ui.Edit11->isEnabled());
+    for (QWidget* hidden : std::initializer_list<QWidget*>{ui.RadioGroup1, ui.Panel1, ui.DBGrid2, ui.ListBox1})
+        QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+
+    type(ui.Edit11, QStringLiteral("гр"));
+    QCOMPARE(DataModule2->IBQuery1->currentText(1), QStringLiteral("Грейсон Дик"));
+    type(ui.Edit11, QStringLiteral("о"));
+    QCOMPARE(DataModule2->IBQuery1->currentText(1), QStringLiteral("Гром Игорь"));
+    QCOMPARE(mainGridRow(), 19);
+    QCOMPARE(ui.DBGrid1->currentIndex().row(), 19);
+
+    // Emptying the box leaves the record where it is.
+    ui.Edit11->clear();
+    QCOMPARE(mainGridRow(), 19);
+    QCOMPARE(m_app->dialogs().calls().size(), 1);
+
+    // Another search kind hides the locator.
+    ui.RadioGroup2->pick(1);
+    QVERIFY(!ui.Panel2->isVisible());
+}
+
+void TestSearchWindow::incrementalLocatorWaitsForATable() {
+    openSearch();
+    Ui::TForm3& ui = Form3->ui;
+    ui.RadioGroup2->pick(2);
+    QVERIFY(!ui.Edit11->isEnabled());
+    QCOMPARE(ui.Edit11->placeholderText(), QStringLiteral("Сначала выберите таблицу в главном окне"));
+    Form3->close();
+
+    chooseTable(1);
+    openSearch();
+    QVERIFY(ui.Panel2->isVisible());
+    QVERIFY(ui.Edit11->isEnabled());
+    QVERIFY(ui.Edit11->placeholderText().isEmpty());
+    type(ui.Edit11, QStringLiteral("Нью"));
+    QCOMPARE(DataModule2->IBQuery2->currentText(1), QStringLiteral("Нью-Йорк"));
+    QCOMPARE(mainGridRow(), 2);
 }
 
 QTEST_MAIN(TestSearchWindow)

@@ -62,6 +62,7 @@ private slots:
     void keepsItsStateAndFollowsTheShownTable();
     void incrementalLocatorMovesAsTheUserTypes();
     void incrementalLocatorWaitsForATable();
+    void mainWindowSearchModeOpensTheWindow();
 
 private:
     // Shows the search window as the main window's search mode does, and activates it.
@@ -472,6 +473,26 @@ void TestSearchWindow::incrementalLocatorWaitsForATable() {
     type(ui.Edit11, QStringLiteral("Нью"));
     QCOMPARE(DataModule2->IBQuery2->currentText(1), QStringLiteral("Нью-Йорк"));
     QCOMPARE(mainGridRow(), 2);
+}
+
+void TestSearchWindow::mainWindowSearchModeOpensTheWindow() {
+    chooseTable(4);
+    Form1->ui.RadioGroup2->pick(3);
+    QCOMPARE(m_app->dialogs().texts(Kind::ShowModal), QStringList{QStringLiteral("Form3")});
+    Form3->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    Ui::TForm3& ui = Form3->ui;
+    QCOMPARE(ui.DBGrid1->dataSource(), DataModule2->DataSource5);
+
+    ui.RadioGroup2->pick(0);
+    ui.RadioGroup1->pick(0);
+    setBoxes({{"Edit1", "ALIAS"}, {"Edit2", "люди"}});
+    ui.Button1->click();
+
+    QCOMPARE(DataModule2->IBQuery5->currentText(1), QStringLiteral("Люди Икс"));
+    QCOMPARE(mainGridRow(), 2);
+    QCOMPARE(ui.DBGrid1->currentIndex().row(), 2);
+    QCOMPARE(ui.DBGrid2->currentIndex().row(), 2);
 }
 
 QTEST_MAIN(TestSearchWindow)

@@ -52,6 +52,7 @@ void setListText(QListWidget* list, const QString& text) {
         lines.removeLast();
     list->clear();
     for (const QString& line : std::as_const(lines)) {
+        // The list box is laid out for items 13 pixels high.
         auto* item = new QListWidgetItem(line, list);
         item->setSizeHint(QSize(list->viewport()->width(), 13));
     }

@@ -39,6 +39,7 @@ private:
     bool located(bool found);
     void setCaption(QLabel* label, const QString& text);
 
+    // The fifteen boxes of the five columns.
     QList<QLineEdit*> m_columnBoxes;
 };
 

@@ -85,6 +85,9 @@ void DataGrid::showCurrentRow(int row) {
     const int column = currentIndex().isValid() ? currentIndex().column() : horizontalHeader()->logicalIndex(0);
     const QModelIndex index = m_model->index(row, std::max(column, 0));
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    // Rows just fetched are laid out later; scrolling before that leaves the scroll bar at its old end,
+    // which reads as "fetch more" and would read the whole table.
+    executeDelayedItemsLayout();
     scrollTo(index);
 }
 

@@ -35,6 +35,7 @@ private slots:
     void firstAndLastMoveTheGrid();
     void switchingTablesKeepsEachPosition();
     void largeTableShowsOneChunkUntilLast();
+    void movingBeyondTheFetchedRowsReadsOnlyAsFarAsNeeded();
     void launchersShowTheirWindowsAndListsStayOpen();
 };
 
@@ -191,6 +192,21 @@ void BrowsingTest::largeTableShowsOneChunkUntilLast() {
     QVERIFY(places->rowCount() > 2500);
     QCOMPARE(Form1->ui.DBGrid1->model()->rowCount(), places->rowCount());
     QCOMPARE(places->currentText(1), QStringLiteral("Город 2499"));
+}
+
+void BrowsingTest::movingBeyondTheFetchedRowsReadsOnlyAsFarAsNeeded() {
+    AppFixture app;
+    app.showMainWindow();
+    DataModule2->IBQuery6->setSql(
+        QStringLiteral("execute block as declare i int = 0; begin while (i < 6000) do begin "
+                       "insert into mesto values(gen_id(n_mesto, 1), 'Город ' || :i); i = i + 1; end end"));
+    DataModule2->IBQuery6->execSql();
+    Form1->ui.RadioGroup1->pick(1);
+    Query* places = DataModule2->IBQuery2;
+    QVERIFY(places->locate(QStringLiteral("MESTO"), {QStringLiteral("Город 1500")}, {}));
+    QTest::qWait(50);
+    QCOMPARE(places->rowCount(), 2 * Query::chunkSize);
+    QCOMPARE(Form1->ui.DBGrid1->currentIndex().row(), places->currentRow());
 }
 
 void BrowsingTest::launchersShowTheirWindowsAndListsStayOpen() {

@@ -1,5 +1,6 @@
 #include "CatalogueCreator.h"
 #include "Connection.h"
+#include "DatabaseError.h"
 #include "Program.h"
 #include "Query.h"
 #include "ScriptedDialogs.h"
@@ -31,7 +32,11 @@ void ServerTest::initTestCase() {
     m_settings.userName = qEnvironmentVariable("CATALOGUE_TEST_SERVER_USER");
     m_settings.password = qEnvironmentVariable("CATALOGUE_TEST_SERVER_PASSWORD");
     m_settings.loginPrompt = false;
-    CatalogueCreator::createEmpty(m_settings.databaseName, m_settings);
+    try {
+        CatalogueCreator::createEmpty(m_settings.databaseName, m_settings);
+    } catch (const DatabaseError& error) {
+        QFAIL(qPrintable(QStringLiteral("cannot create a catalogue on the server: ") + error.text()));
+    }
 }
 
 void ServerTest::wrongPasswordShowsTheServersTextAndARightOneConnects() {

@@ -5,7 +5,10 @@
 #include "Query.h"
 #include "Transaction.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTextStream>
 #include <algorithm>
 
 namespace {
@@ -131,4 +134,22 @@ void CatalogueGenerator::generate(const QString& databasePath, const ConnectionS
         transaction.commit();
     }
     CatalogueCreator::setWrites(generated, CatalogueCreator::Writes::Forced);
+}
+
+ConnectionSettings CatalogueGenerator::settingsFor(const QString& databasePath) {
+    ConnectionSettings settings;
+    settings.databaseName = databasePath;
+    settings.userName = QStringLiteral("SYSDBA");
+    settings.characterSet = QStringLiteral("WIN1251");
+    settings.loginPrompt = false;
+    return settings;
+}
+
+QString CatalogueGenerator::catalogueIn(const QString& folder, int heroes) {
+    const QString path = QDir(folder).filePath(QStringLiteral("heroes-%1.fdb").arg(heroes));
+    if (!QFile::exists(path)) {
+        QTextStream(stdout) << "generating " << path << " ..." << Qt::endl;
+        generate(path, settingsFor(path), heroes);
+    }
+    return path;
 }

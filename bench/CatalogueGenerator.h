@@ -17,4 +17,9 @@ public:
     // Needs a QGuiApplication, as CatalogueCreator does.
     static void generate(const QString& databasePath, const ConnectionSettings& settings, int heroes,
                          const Progress& progress = {});
+
+    // The benchmarks' embedded connection: SYSDBA, WIN1251, no login prompt.
+    static ConnectionSettings settingsFor(const QString& databasePath);
+    // `folder`/heroes-<heroes>.fdb, generated first when it is missing.
+    static QString catalogueIn(const QString& folder, int heroes);
 };

@@ -27,24 +27,6 @@ const QString heroTable = QStringLiteral("select * from hero");
 const QString nameField = QStringLiteral("FIO");
 constexpr Query::LocateOptions partialAnyCase = Query::LocateOption::PartialKey | Query::LocateOption::CaseInsensitive;
 
-ConnectionSettings settingsFor(const QString& path) {
-    ConnectionSettings settings;
-    settings.databaseName = path;
-    settings.userName = QStringLiteral("SYSDBA");
-    settings.characterSet = QStringLiteral("WIN1251");
-    settings.loginPrompt = false;
-    return settings;
-}
-
-QString catalogue(const QString& folder, int heroes) {
-    const QString path = QDir(folder).filePath(QStringLiteral("heroes-%1.fdb").arg(heroes));
-    if (!QFile::exists(path)) {
-        QTextStream(stdout) << "generating " << path << " ..." << Qt::endl;
-        CatalogueGenerator::generate(path, settingsFor(path), heroes);
-    }
-    return path;
-}
-
 template <typename Work> double milliseconds(Work&& work) {
     QElapsedTimer timer;
     timer.start();
@@ -94,14 +76,15 @@ int main(int argc, char* argv[]) {
                                           QStringLiteral("dir"), QDir::tempPath());
     parser.addOptions({heroesOption, folderOption});
     parser.process(application);
-    const QString path = catalogue(parser.value(folderOption), parser.value(heroesOption).toInt());
+    const QString path =
+        CatalogueGenerator::catalogueIn(parser.value(folderOption), parser.value(heroesOption).toInt());
     QTextStream out(stdout);
 
     Connection connection;
-    connection.setSettings(settingsFor(path));
+    connection.setSettings(CatalogueGenerator::settingsFor(path));
     Transaction transaction(&connection);
     transaction.start();
-    ClientApiReference reference(settingsFor(path));
+    ClientApiReference reference(CatalogueGenerator::settingsFor(path));
     Query heroes(&transaction);
     heroes.setSql(heroTable);
     double referenceAll = 1e18;

@@ -23,23 +23,6 @@ namespace {
 
 const QString heroTable = QStringLiteral("select * from hero ");
 
-ConnectionSettings settingsFor(const QString& path) {
-    ConnectionSettings settings;
-    settings.databaseName = path;
-    settings.userName = QStringLiteral("SYSDBA");
-    settings.loginPrompt = false;
-    return settings;
-}
-
-QString catalogue(const QString& folder, int heroes) {
-    const QString path = QDir(folder).filePath(QStringLiteral("heroes-%1.fdb").arg(heroes));
-    if (!QFile::exists(path)) {
-        QTextStream(stdout) << "generating " << path << " ..." << Qt::endl;
-        CatalogueGenerator::generate(path, settingsFor(path), heroes);
-    }
-    return path;
-}
-
 // Resident memory in bytes, from the kernel's own account.
 long long residentBytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -66,7 +49,7 @@ template <typename Work> double bestOf(int runs, Work&& work) {
 
 double openFirstRows(const QString& path, int runs) {
     Connection connection;
-    connection.setSettings(settingsFor(path));
+    connection.setSettings(CatalogueGenerator::settingsFor(path));
     Transaction transaction(&connection);
     transaction.start();
     return bestOf(runs, [&] {
@@ -94,8 +77,8 @@ int main(int argc, char* argv[]) {
     parser.process(application);
     const int small = parser.value(smallOption).toInt();
     const int large = parser.value(largeOption).toInt();
-    const QString smallPath = catalogue(parser.value(folderOption), small);
-    const QString largePath = catalogue(parser.value(folderOption), large);
+    const QString smallPath = CatalogueGenerator::catalogueIn(parser.value(folderOption), small);
+    const QString largePath = CatalogueGenerator::catalogueIn(parser.value(folderOption), large);
     QTextStream out(stdout);
 
     const double openSmall = openFirstRows(smallPath, 7);
@@ -103,9 +86,9 @@ int main(int argc, char* argv[]) {
     double referenceSmall = 0;
     double referenceLarge = 0;
     {
-        ClientApiReference small(settingsFor(smallPath));
+        ClientApiReference small(CatalogueGenerator::settingsFor(smallPath));
         referenceSmall = bestOf(7, [&] { small.fetch(heroTable, Query::chunkSize); });
-        ClientApiReference large(settingsFor(largePath));
+        ClientApiReference large(CatalogueGenerator::settingsFor(largePath));
         referenceLarge = bestOf(7, [&] { large.fetch(heroTable, Query::chunkSize); });
     }
     out << "open, first rows shown:\n"
@@ -123,10 +106,10 @@ int main(int argc, char* argv[]) {
     out.flush();
 
     Connection connection;
-    connection.setSettings(settingsFor(largePath));
+    connection.setSettings(CatalogueGenerator::settingsFor(largePath));
     Transaction transaction(&connection);
     transaction.start();
-    ClientApiReference reference(settingsFor(largePath));
+    ClientApiReference reference(CatalogueGenerator::settingsFor(largePath));
     double referenceAll = 1e18;
     double programAll = 1e18;
     long long growth = 0;

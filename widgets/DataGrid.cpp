@@ -16,7 +16,7 @@ constexpr int integerChars = 11;
 constexpr int numberChars = 14;
 constexpr int dateChars = 10;
 constexpr int timestampChars = 19;
-constexpr int maximumTextChars = 40;
+constexpr int maximumTextChars = 24;
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(this)) {

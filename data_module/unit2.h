@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "DatabaseFeedback.h"
 
 #include <QObject>
 
@@ -49,6 +50,8 @@ public:
     DataSource* DataSource11;
 
 private:
+    DatabaseFeedback m_feedback;
+
     Query* makeQuery(const char* name, const QString& sql);
     DataSource* makeSource(const char* name, Query* dataSet);
 };

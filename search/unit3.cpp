@@ -16,6 +16,7 @@ TForm3* Form3 = nullptr;
 namespace {
 
 const QString noTableText = QStringLiteral("Сначала выберите таблицу в главном окне");
+const QString cancelledText = QStringLiteral("Поиск отменён");
 // The name of a record: the second field of every catalogue table.
 constexpr int nameField = 1;
 
@@ -202,7 +203,8 @@ void TForm3::Button1Click(QObject*) {
             Dialogs::instance().message(QStringLiteral("Не задано значение поля для поиска"));
             return;
         }
-        if (!located(dataSet->locate(ui.Edit1->text(), {ui.Edit2->text()}, options)))
+        const bool found = dataSet->locate(ui.Edit1->text(), {ui.Edit2->text()}, options);
+        if (searchCancelled(dataSet) || !located(found))
             return;
         break;
     }
@@ -210,7 +212,8 @@ void TForm3::Button1Click(QObject*) {
         const Query::LocateOptions options = locateOptions();
         const SearchCriteria search = criteria();
         ui.DBGrid2->setDataSource(source);
-        if (!located(dataSet->locate(search.keyFields, search.keyValues, options)))
+        const bool found = dataSet->locate(search.keyFields, search.keyValues, options);
+        if (searchCancelled(dataSet) || !located(found))
             return;
         break;
     }
@@ -223,6 +226,8 @@ void TForm3::Button1Click(QObject*) {
     const SearchCriteria search = criteria();
     ui.DBGrid2->setDataSource(source);
     const QVariant result = dataSet->lookup(search.keyFields, search.keyValues, search.resultFields);
+    if (searchCancelled(dataSet))
+        return;
     if (result.typeId() == QMetaType::Nullptr) {
         // The record was found but its one result field holds nothing.
         Dialogs::instance().message(QStringLiteral("Возвращаемое поле пусто"));
@@ -232,6 +237,13 @@ void TForm3::Button1Click(QObject*) {
         setListText(ui.ListBox1, resultText(result));
         ui.ListBox1->show();
     }
+}
+
+bool TForm3::searchCancelled(const Query* dataSet) {
+    if (!dataSet->readCancelled())
+        return false;
+    Dialogs::instance().message(cancelledText);
+    return true;
 }
 
 bool TForm3::located(bool found) {
@@ -249,7 +261,9 @@ void TForm3::Edit11Change(QObject*) {
     Query* dataSet = source ? source->dataSet() : nullptr;
     if (!dataSet || ui.Edit11->text().isEmpty())
         return;
-    const int row = NameLocator::nearestRow(*dataSet, nameField, ui.Edit11->text());
+    const int row = m_locator.nearest(*dataSet, nameField, ui.Edit11->text());
+    if (searchCancelled(dataSet))
+        return;
     if (row >= 0)
         dataSet->setCurrentRow(row);
 }

@@ -1,11 +1,17 @@
 #include "QtDialogs.h"
 
+#include "InputRefusal.h"
+#include "LongRead.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 
 namespace {
 
@@ -28,6 +34,27 @@ protected:
 private:
     QWidget* m_window;
     QEventLoop* m_loop;
+};
+
+// An override cursor put up once asked for, and taken away at the end of the scope.
+class ScopedOverrideCursor {
+public:
+    ScopedOverrideCursor() = default;
+    ~ScopedOverrideCursor() {
+        if (m_shown)
+            QApplication::restoreOverrideCursor();
+    }
+    ScopedOverrideCursor(const ScopedOverrideCursor&) = delete;
+    ScopedOverrideCursor& operator=(const ScopedOverrideCursor&) = delete;
+
+    void show(Qt::CursorShape shape) {
+        if (!m_shown)
+            QApplication::setOverrideCursor(shape);
+        m_shown = true;
+    }
+
+private:
+    bool m_shown = false;
 };
 
 } // namespace
@@ -82,6 +109,37 @@ void QtDialogs::showModal(QWidget* window) {
     loop.exec();
     if (guard)
         guard->setWindowModality(modality);
+}
+
+bool QtDialogs::longRead(LongRead& read) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // A read that ends within its first slice needs no turn of the event loop.
+    if (!read.readSlice(sliceTime))
+        return true;
+
+    InputRefusal refusal;
+    QProgressDialog progress(QApplication::activeWindow());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowTitle(QApplication::applicationDisplayName());
+    progress.setRange(0, 0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    // The dialog shows itself once the delay has passed, counted from the read's beginning.
+    progress.setMinimumDuration(static_cast<int>(std::max<qint64>(progressDelay.count() - elapsed.elapsed(), 0)));
+    refusal.allow(&progress);
+    ScopedOverrideCursor busyCursor;
+    do {
+        progress.setLabelText(QStringLiteral("Прочитано записей: %1").arg(QLocale().toString(read.rowsRead())));
+        // Socket notifiers wait too: a signal that asks the program to end is taken after the read.
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        // Once the dialog is up it takes a click on its cancel button, and the pointer says so.
+        if (progress.isVisible())
+            busyCursor.show(Qt::BusyCursor);
+        if (progress.wasCanceled())
+            return false;
+    } while (read.readSlice(sliceTime));
+    return true;
 }
 
 QString QtDialogs::qtFileFilter(const QString& filter) {

@@ -32,26 +32,30 @@ void RowStore::clear() {
     m_fields.clear();
     m_lengthBytes.clear();
     m_blocks.clear();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_indexPages.clear();
+    m_indexBytes = 0;
+    m_rowCount = 0;
     m_blockBytes = 0;
     m_blockUsed = 0;
     m_blockCapacity = 0;
 }
 
-RowStore::Block RowStore::allocateBlock(std::size_t bytes) {
-    auto* block = static_cast<char*>(std::aligned_alloc(hugePageSize, bytes));
-    if (!block)
+void* RowStore::allocate(std::size_t bytes) {
+    const bool huge = bytes >= hugePageSize;
+    void* memory = huge ? std::aligned_alloc(hugePageSize, bytes) : std::malloc(bytes);
+    if (!memory)
         throw std::bad_alloc();
     // Rows are written once, front to back: huge pages spare the kernel a fault for every 4 KiB.
-    madvise(block, bytes, MADV_HUGEPAGE);
-    return Block(block);
+    if (huge)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+    return memory;
 }
 
 char* RowStore::beginRow(std::size_t bytes) {
     if (m_blockUsed + bytes > m_blockCapacity) {
-        m_blockCapacity = std::max(blockSize, (bytes + hugePageSize - 1) / hugePageSize * hugePageSize);
-        m_blocks.push_back(allocateBlock(m_blockCapacity));
+        const std::size_t next = m_blocks.empty() ? firstBlockSize : std::min(2 * m_blockCapacity, largestBlockSize);
+        m_blockCapacity = std::max(next, (bytes + hugePageSize - 1) / hugePageSize * hugePageSize);
+        m_blocks.emplace_back(static_cast<char*>(allocate(m_blockCapacity)));
         m_blockBytes += m_blockCapacity;
         m_blockUsed = 0;
     }
@@ -60,16 +64,25 @@ char* RowStore::beginRow(std::size_t bytes) {
 
 void RowStore::commitRow(char* row, std::size_t usedBytes) {
     m_blockUsed += usedBytes;
-    m_rows.push_back(row);
+    const auto page = m_indexPages.size();
+    const unsigned pageEnd = ((1u << page) - 1) << firstIndexPageShift;
+    if (static_cast<unsigned>(m_rowCount) == pageEnd) {
+        const std::size_t bytes = (std::size_t{1} << (firstIndexPageShift + page)) * sizeof(const char*);
+        m_indexPages.emplace_back(static_cast<const char**>(allocate(bytes)));
+        m_indexBytes += bytes;
+    }
+    const unsigned first = ((1u << (m_indexPages.size() - 1)) - 1) << firstIndexPageShift;
+    m_indexPages.back()[static_cast<unsigned>(m_rowCount) - first] = row;
+    ++m_rowCount;
 }
 
 bool RowStore::isNull(int row, int field) const {
-    const auto* bitmap = reinterpret_cast<const unsigned char*>(m_rows[row]);
+    const auto* bitmap = reinterpret_cast<const unsigned char*>(rowData(row));
     return bitmap[field / 8] & (1u << (field % 8));
 }
 
 std::string_view RowStore::raw(int row, int field) const {
-    const char* data = m_rows[row];
+    const char* data = rowData(row);
     const auto* bitmap = reinterpret_cast<const unsigned char*>(data);
     const char* at = data + m_bitmapBytes;
     for (int i = 0;; ++i) {
@@ -96,5 +109,5 @@ std::string_view RowStore::raw(int row, int field) const {
 }
 
 std::size_t RowStore::bytesUsed() const {
-    return m_blockBytes + m_rows.capacity() * sizeof(const char*);
+    return m_blockBytes + m_indexBytes;
 }

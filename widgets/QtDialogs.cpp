@@ -115,7 +115,7 @@ bool QtDialogs::longRead(LongRead& read) {
     QElapsedTimer elapsed;
     elapsed.start();
     // A read that ends within its first slice needs no turn of the event loop.
-    if (!read.readSlice(sliceTime))
+    if (!read.readSlice(firstSlice))
         return true;
 
     InputRefusal refusal;
@@ -129,16 +129,20 @@ bool QtDialogs::longRead(LongRead& read) {
     progress.setMinimumDuration(static_cast<int>(std::max<qint64>(progressDelay.count() - elapsed.elapsed(), 0)));
     refusal.allow(&progress);
     ScopedOverrideCursor busyCursor;
+    std::chrono::milliseconds slice = firstSlice;
     do {
         progress.setLabelText(QStringLiteral("Прочитано записей: %1").arg(QLocale().toString(read.rowsRead())));
+        QElapsedTimer turn;
+        turn.start();
         // Socket notifiers wait too: a signal that asks the program to end is taken after the read.
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        slice = std::clamp(std::chrono::milliseconds(turn.elapsed() * sliceToTurn), firstSlice, longestSlice);
         // Once the dialog is up it takes a click on its cancel button, and the pointer says so.
         if (progress.isVisible())
             busyCursor.show(Qt::BusyCursor);
         if (progress.wasCanceled())
             return false;
-    } while (read.readSlice(sliceTime));
+    } while (read.readSlice(slice));
     return true;
 }
 

@@ -19,10 +19,14 @@ public:
     // A QProgressDialog, window-modal over the active window, with the rows read and a cancel button.
     bool longRead(LongRead& read) override;
 
-    // How long a read runs before its progress dialog shows, and the longest slice between two turns
-    // of the event loop.
+    // How long a read runs before its progress dialog shows.
     static constexpr std::chrono::milliseconds progressDelay{300};
-    static constexpr std::chrono::milliseconds sliceTime{25};
+    // A slice reads for the time that the event loop's turn after it took, this many times over, so
+    // that reading, not repainting, takes the time (a grid that learns of new rows repaints); but
+    // never for longer than the windows can wait, nor shorter than a first slice.
+    static constexpr int sliceToTurn = 19;
+    static constexpr std::chrono::milliseconds firstSlice{25};
+    static constexpr std::chrono::milliseconds longestSlice{60};
 
     // "*.bmp|*.bmp" (description|pattern pairs, patterns separated by ';') in Qt's form:
     // "*.bmp (*.bmp)", entries separated by ";;".

@@ -125,8 +125,6 @@ bool QtDialogs::longRead(LongRead& read) {
     progress.setRange(0, 0);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
-    // The dialog shows itself once the delay has passed, counted from the read's beginning.
-    progress.setMinimumDuration(static_cast<int>(std::max<qint64>(progressDelay.count() - elapsed.elapsed(), 0)));
     refusal.allow(&progress);
     ScopedOverrideCursor busyCursor;
     std::chrono::milliseconds slice = firstSlice;
@@ -135,6 +133,8 @@ bool QtDialogs::longRead(LongRead& read) {
         QElapsedTimer turn;
         turn.start();
         // Socket notifiers wait too: a signal that asks the program to end is taken after the read.
+        if (!progress.isVisible() && elapsed.elapsed() >= progressDelay.count())
+            progress.show();
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
         slice = std::clamp(std::chrono::milliseconds(turn.elapsed() * sliceToTurn), firstSlice, longestSlice);
         // Once the dialog is up it takes a click on its cancel button, and the pointer says so.

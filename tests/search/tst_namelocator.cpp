@@ -1,10 +1,8 @@
 #include "Connection.h"
 #include "NameLocator.h"
-
 #include "Query.h"
 #include "TestCatalogue.h"
 #include "Transaction.h"
-#include <QCollator>
 
 #include <QCollator>
 #include <QTest>

@@ -10,10 +10,13 @@
 
 namespace {
 
-// Places of a text's first characters packed into one number that sorts as they do: nine bits a
-// place (the odd places reach 511), a text that ends early padded with zeros, which sort first.
-constexpr int prefixPlaces = 7;
+// Places of a text's first characters packed into numbers that sort as they do: nine bits a place
+// (the odd places reach 511), seven places a number, a text that ends early padded with zeros, which
+// sort first. Names rarely share their first 21 characters, so ordering a million rows mostly
+// compares numbers.
+constexpr int placesPerKey = 7;
 constexpr int bitsPerPlace = 9;
+constexpr std::size_t keyNumbers = 3;
 
 // The first of [0, size) for which `before` is false; `before` holds for a beginning of the range.
 template <typename Before> std::size_t partitionPoint(std::size_t size, Before&& before) {
@@ -117,27 +120,34 @@ void NameLocator::orderBytes(const Query& query, int field) {
     }
 
     struct Entry {
-        std::uint64_t prefix;
+        std::array<std::uint64_t, keyNumbers> key;
         int row;
+        // Longer than the numbers hold: equal numbers do not make equal texts.
+        bool longer;
     };
+    const RowStore& rows = query.rows();
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(query.rowCount()));
     for (int row = 0; row < query.rowCount(); ++row) {
-        if (query.isNull(row, field))
+        if (rows.isNull(row, field))
             continue;
-        const std::string_view stored = query.rows().raw(row, field);
-        std::uint64_t prefix = 0;
-        for (int i = 0; i < prefixPlaces; ++i) {
-            const unsigned short unit =
-                i < static_cast<int>(stored.size()) ? m_places[static_cast<unsigned char>(stored[i])] : 0;
-            prefix = prefix << bitsPerPlace | unit;
+        const std::string_view stored = rows.raw(row, field);
+        Entry entry{{}, row, stored.size() > keyNumbers * placesPerKey};
+        std::size_t at = 0;
+        for (std::uint64_t& number : entry.key) {
+            for (int i = 0; i < placesPerKey; ++i, ++at)
+                number = number << bitsPerPlace |
+                         (at < stored.size() ? m_places[static_cast<unsigned char>(stored[at])] : 0u);
         }
-        entries.push_back({prefix, row});
+        entries.push_back(entry);
     }
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const int order = compareBytes(storedText(a.row), storedText(b.row));
+        if (a.key != b.key)
+            return a.key < b.key;
+        // The same beginning: a text that ends with it comes first.
+        if (a.longer != b.longer)
+            return !a.longer;
+        const int order = a.longer ? compareBytes(rows.raw(a.row, field), rows.raw(b.row, field)) : 0;
         return order != 0 ? order < 0 : a.row < b.row;
     });
     m_rowsInOrder.reserve(entries.size());

@@ -157,11 +157,10 @@ void TestNameLocator::keptOrderAgreesWithTheCollator() {
     };
 
     NameLocator locator;
-    for (const QString& text : {"К",  "Ке", "Кен", "Кент", "кз", "Гр", "Гро", "Гром ",     "Ä",          "Ω",
-                                "Кä", "ё",  "Ёж",  "Я",    "A",  "Б",  "Бэ",  "Уэйн Брюс", "Уэйн Брюсс", ""}) {
-        if (text.isEmpty())
-            continue;
-        QCOMPARE(query->displayText(locator.nearest(*query, 1, text), 1), query->displayText(scanned(text), 1));
+    for (const char* text : {"К", "Ке", "Кен", "Кент", "кз", "Гр", "Гро", "Гром ", "Ä", "Ω", "Кä", "ё", "Ёж", "Я", "A",
+                             "Б", "Бэ", "Уэйн Брюс", "Уэйн Брюсс"}) {
+        const QString typed = QString::fromUtf8(text);
+        QCOMPARE(query->displayText(locator.nearest(*query, 1, typed), 1), query->displayText(scanned(typed), 1));
     }
 }
 

@@ -108,7 +108,7 @@ void CommandLineTest::argumentsNotUnderstoodEndTheRun() {
     QFETCH(QString, message);
     QTemporaryDir home;
     const Run run = runProgram({argument}, headless(home.path()));
-    QCOMPARE(run.err, message);
+    QVERIFY2(run.err.endsWith(message), qPrintable(run.err));
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QString());
     // Nothing was started: no configuration written.

@@ -18,9 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the Firebird client library and the embedded
-# engine, Qt's platform plugins (only recommended by Qt's own packages), Qt's Russian translations, and
-# Liberation Sans, the font that the windows take on Debian.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libfbclient2 (>= 3.0), firebird3.0-server-core, qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2")
+# engine, Qt's Russian translations, and Liberation Sans, the font that the windows take on Debian.
+# (Qt's X11 platform plugin comes with libqt6gui6.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2 (>= 3.0), firebird3.0-server-core, qt6-translations-l10n, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server, firebird3.0-utils")
 include(CPack)

@@ -223,10 +223,11 @@ void TForm3::Button1Click(QObject*) {
     const SearchCriteria search = criteria();
     ui.DBGrid2->setDataSource(source);
     const QVariant result = dataSet->lookup(search.keyFields, search.keyValues, search.resultFields);
-    if (result.typeId() == QMetaType::Nullptr) {
-        // The record was found but its one result field holds nothing.
+    if (!result.isValid()) {
+        // Unassigned, holding nothing at all: not null, which Query::lookup() answers for no record,
+        // no result field and a null result field alike.
         Dialogs::instance().message(QStringLiteral("Возвращаемое поле пусто"));
-    } else if (!result.isValid()) {
+    } else if (result.typeId() == QMetaType::Nullptr) {
         Dialogs::instance().message(QStringLiteral("Записей не найдено"));
     } else {
         setListText(ui.ListBox1, resultText(result));

@@ -59,13 +59,8 @@ constexpr std::size_t keyRowControls = 2;
 constexpr int notesPosition = 10;
 
 void showHeroDetailRows(const Ui::TForm1& ui) {
-    const std::array<QWidget*, 26> rows = panelRows(ui);
+    const auto rows = panelRows(ui);
     showAll(std::span(rows).subspan(keyRowControls));
-}
-
-void showCombos(Ui::TForm1& ui) {
-    showAll(std::array<QWidget*, 4>{ui.DBLookupComboBox1, ui.DBLookupComboBox2, ui.DBLookupComboBox3,
-                                    ui.DBLookupComboBox4});
 }
 
 // The panel's edit for each position of a hero record.
@@ -167,8 +162,10 @@ QStringList TForm1::showHeroRecord(bool changeMode) {
     showAll(std::array<QWidget*, 2>{ui.Label2, ui.Edit2});
     showHeroDetailRows(ui);
     showAll(std::array<QWidget*, 2>{ui.Button8, ui.Button3});
-    if (changeMode)
-        showCombos(ui);
+    if (changeMode) {
+        for (int reference = 0; reference < ReferenceTables::count; ++reference)
+            referencePicker(reference).combo->show();
+    }
 
     // Change mode shows each referenced name in the name edit over its combo, the key staying in the key
     // edit beneath; delete mode shows the name in the key edit.
@@ -219,7 +216,8 @@ void TForm1::RadioGroup2Click(QObject*) {
         if (hero) {
             showHeroDetailRows(ui);
             showAll(std::array<QWidget*, 2>{ui.Button8, ui.Button3});
-            showCombos(ui);
+            for (int reference = 0; reference < ReferenceTables::count; ++reference)
+                referencePicker(reference).combo->show();
         } else if (other) {
             showAll(std::array<QWidget*, 2>{ui.Label3, ui.Edit3});
         }

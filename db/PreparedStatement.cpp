@@ -22,6 +22,28 @@ int characterSetId(const QString& name) {
     return ids.value(name.trimmed().toUpper(), 0);
 }
 
+// The server describes a text column's length in bytes of its character set; these sets take more
+// than one byte for some characters (their ids are RDB$CHARACTER_SETS's).
+unsigned maxBytesPerCharacter(int characterSet) {
+    switch (characterSet) {
+    case 3: // UNICODE_FSS
+        return 3;
+    case 4:  // UTF8
+    case 69: // GB18030
+        return 4;
+    case 5:  // SJIS_0208
+    case 6:  // EUCJ_0208
+    case 44: // KSC_5601
+    case 56: // BIG_5
+    case 57: // GB_2312
+    case 67: // GBK
+    case 68: // CP943C
+        return 2;
+    default:
+        return 1;
+    }
+}
+
 // Procedure bodies and blocks use `:name` for their own variables, so their text is left alone.
 bool takesParameters(const QString& sql) {
     static const QRegularExpression body(QStringLiteral(R"(^\s*(execute\s+block|create|alter|recreate)\b)"),
@@ -132,6 +154,8 @@ void PreparedStatement::readFields() {
             case SQL_VARYING:
                 field.type = FieldType::Text;
                 field.size = column.length;
+                field.characterLength = static_cast<int>(
+                    column.length / maxBytesPerCharacter(static_cast<int>(m_outputMeta->getCharSet(&status, i))));
                 break;
             case SQL_SHORT:
             case SQL_LONG:

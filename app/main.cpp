@@ -5,6 +5,7 @@
 #include "FormFont.h"
 #include "HandlerGuard.h"
 #include "Program.h"
+#include "ShutdownSignals.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -38,6 +39,11 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
+    // Before the first connection, whose client library chains the handlers it finds installed.
+    ShutdownSignals shutdownSignals([] {
+        if (Form1)
+            Form1->close();
+    });
 
     QString problem;
     const ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
@@ -54,7 +60,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     Form1->show();
-    const int result = QApplication::exec();
+    const int result = shutdownSignals.received() ? 0 : QApplication::exec();
     Program::destroy();
     return result;
 }

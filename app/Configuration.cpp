@@ -78,7 +78,7 @@ QString notSettings(const QByteArray& bytes, const QSettings& file) {
     if (bytes.contains('\0'))
         return QStringLiteral("в нём есть нулевые байты");
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
+    const QString text = utf8.decode(bytes);
     if (utf8.hasError())
         return QStringLiteral("он не в кодировке UTF-8");
     if (file.status() != QSettings::NoError)

@@ -21,16 +21,14 @@ bool showsConnectionDead(const DatabaseError& error) {
     return false;
 }
 
-// A record that another transaction had changed: still changing it when the wait ran out, or
-// having just committed it (a read-committed transaction cannot write over a version it did not see).
-enum class LockWait { None, StillLocked, ChangedMeanwhile };
-
-LockWait lockWait(const DatabaseError& error) {
-    if (error.hasCode(isc_lock_timeout) || error.hasCode(isc_lock_conflict))
-        return LockWait::StillLocked;
-    if (error.hasCode(isc_update_conflict) || error.hasCode(isc_deadlock))
-        return LockWait::ChangedMeanwhile;
-    return LockWait::None;
+// A record that another transaction is changing, or changed while this one waited for it: Firebird 3
+// says "deadlock" and "update conflicts with concurrent update" for both, and for a wait that ran out.
+bool showsLockedRecord(const DatabaseError& error) {
+    for (const qint64 code : {isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_lock_timeout}) {
+        if (error.hasCode(code))
+            return true;
+    }
+    return false;
 }
 
 DatabaseError withLine(const DatabaseError& error, const QString& line) {
@@ -144,19 +142,13 @@ DatabaseError Connection::interpret(const DatabaseError& error) {
         return withLine(error,
                         QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова."));
     }
-    switch (lockWait(error)) {
-    case LockWait::StillLocked:
-        return withLine(error, m_settings.lockTimeout > 0
-                                   ? QStringLiteral("Запись изменяет другой пользователь, и за %1 с она не "
-                                                    "освободилась. Повторите действие, когда он сохранит изменения.")
-                                         .arg(m_settings.lockTimeout)
-                                   : QStringLiteral("Запись изменяет другой пользователь. Повторите действие, когда "
-                                                    "он сохранит изменения."));
-    case LockWait::ChangedMeanwhile:
-        return withLine(error, QStringLiteral("Запись только что изменил другой пользователь. Повторите действие: "
-                                              "теперь оно выполнится с учётом его изменений."));
-    case LockWait::None:
-        break;
+    if (showsLockedRecord(error)) {
+        const QString wait = m_settings.lockTimeout > 0
+                                 ? QStringLiteral("; её ждут не дольше %1 с").arg(m_settings.lockTimeout)
+                                 : QString();
+        return withLine(error, QStringLiteral("Запись изменяет другой пользователь%1. Повторите действие, когда он "
+                                              "сохранит изменения.")
+                                   .arg(wait));
     }
     return error;
 }

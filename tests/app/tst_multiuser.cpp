@@ -101,10 +101,10 @@ void MultiUserTest::statementOnARecordAnotherUserChangesEndsInAMessageAndRunsOnc
     runStatement(rename);
     const QStringList errors = (*m_dialogs)->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().startsWith(QStringLiteral("lock time-out on wait transaction")),
+    QVERIFY2(errors.first().startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(errors.first()));
-    QVERIFY2(errors.first().endsWith(QStringLiteral("Запись изменяет другой пользователь, и за 1 с она не "
-                                                    "освободилась. Повторите действие, когда он сохранит изменения.")),
+    QVERIFY2(errors.first().endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 1 с. "
+                                                    "Повторите действие, когда он сохранит изменения.")),
              qPrintable(errors.first()));
 
     other.transaction.commit();
@@ -147,10 +147,10 @@ void MultiUserTest::killedConnectionIsReportedOnceAndTheNextActionBringsEverythi
     QCOMPARE(Form1->ui.DBLookupComboBox1->count(), DataModule2->IBQuery7->rowCount());
     QVERIFY(DataModule2->IBQuery2->rowCount() > 0);
 
-    runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Вселенная Image')"));
+    runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Вселенная Valiant')"));
     QCOMPARE((*m_dialogs)->texts(Kind::Error).size(), 1);
     OtherUser later(m_catalogue->settings());
-    QCOMPARE(later.read(QStringLiteral("select count(*) from vselennay where vselennay = 'Вселенная Image'")),
+    QCOMPARE(later.read(QStringLiteral("select count(*) from vselennay where vselennay = 'Вселенная Valiant'")),
              QStringLiteral("1"));
 }
 

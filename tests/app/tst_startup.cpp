@@ -15,6 +15,7 @@
 #include <QTest>
 #include <atomic>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -23,7 +24,8 @@ namespace {
 const QFile::Permissions groupAndOthers =
     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
-// The group and other bits of `folder` and of everything in it, or'ed together.
+// The group and other bits of `folder` and of the files in it, or'ed together. QSettings' lock file
+// (empty of settings, and behind the folder's own rights) is left out.
 mode_t openToOthers(const QByteArray& folder) {
     mode_t bits = 0;
     struct stat status = {};
@@ -31,8 +33,10 @@ mode_t openToOthers(const QByteArray& folder) {
         bits |= status.st_mode & 077;
     if (DIR* entries = ::opendir(folder.constData())) {
         while (const dirent* entry = ::readdir(entries)) {
-            if (::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                entry->d_name[0] != '.')
+            const QByteArrayView name(entry->d_name);
+            if (name.startsWith('.') || name.endsWith(".lock"))
+                continue;
+            if (::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
                 bits |= status.st_mode & 077;
         }
         ::closedir(entries);

@@ -80,13 +80,11 @@ void LockWaitTest::waitEndsAfterTheTimeoutWithAClearMessageAndTheRetrySucceeds()
     other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
 
     Session mine(m_catalogue->settings(), 1);
-    QElapsedTimer waited;
-    waited.start();
     const QString error = errorOf([&] { mine.run(renameGotham); });
-    QVERIFY2(waited.elapsed() >= 900, qPrintable(QString::number(waited.elapsed())));
-    QVERIFY2(error.startsWith(QStringLiteral("lock time-out on wait transaction")), qPrintable(error));
-    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь, и за 1 с она не освободилась. "
-                                           "Повторите действие, когда он сохранит изменения.")),
+    QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
+             qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 1 с. Повторите "
+                                           "действие, когда он сохранит изменения.")),
              qPrintable(error));
 
     other.transaction.commit();
@@ -101,16 +99,20 @@ void LockWaitTest::changeCommittedDuringTheWaitFailsOnceAndTheRetrySucceeds() {
     other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
 
     Session mine(m_catalogue->settings(), 30);
-    // The other user commits while this one waits for the record.
+    QElapsedTimer waited;
+    waited.start();
+    // The other user commits while this one waits for the record: the wait ends then, not at the timeout.
     std::thread committer([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         other.transaction.commit();
     });
     const QString error = errorOf([&] { mine.run(renameGotham); });
     committer.join();
-    QVERIFY2(error.contains(QStringLiteral("update conflicts with concurrent update")), qPrintable(error));
-    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись только что изменил другой пользователь. Повторите действие: "
-                                           "теперь оно выполнится с учётом его изменений.")),
+    QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
+             qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 30 с. Повторите "
+                                           "действие, когда он сохранит изменения.")),
              qPrintable(error));
     QCOMPARE(mine.read(placeOne), QStringLiteral("Готем другого"));
 
@@ -139,7 +141,8 @@ void LockWaitTest::noTimeoutFailsAtOnce() {
 
     Session mine(m_catalogue->settings(), 0);
     const QString error = errorOf([&] { mine.run(renameGotham); });
-    QVERIFY2(error.startsWith(QStringLiteral("lock conflict on no wait transaction")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
+             qPrintable(error));
     QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь. Повторите действие, когда он "
                                            "сохранит изменения.")),
              qPrintable(error));

@@ -3,11 +3,13 @@
 // hero that all of them change and on a hero of their own, with the program's lock timeout.
 // Afterwards every statement that reported success is looked for in the database.
 //
-//     bench_load [--clients 8] [--statements 200] [--lock-timeout 5]
+//     bench_load [--clients 8] [--statements 200] [--lock-timeout 5] [--buffered-writes]
 //
 // The server is the one scripts/start-test-server.sh starts: its CATALOGUE_TEST_SERVER_* settings
 // are read from the environment (the password only from there). A fresh catalogue is created in the
-// server's folder for the run. One client alone runs first, as the yardstick for the many.
+// server's folder for the run, with forced writes as the program's own catalogue has them (every
+// commit waits for the disk) unless --buffered-writes asks for commits that do not. One client alone
+// runs first, as the yardstick for the many.
 
 #include "CatalogueCreator.h"
 #include "Connection.h"
@@ -41,6 +43,7 @@ struct ClientReport {
     int sharedUpdates = 0;
     int ownUpdates = 0;
     int conflicts = 0;
+    int sharedConflicts = 0;
     int otherErrors = 0;
     QStringList otherErrorTexts;
     qint64 slowestMs = 0;
@@ -145,9 +148,10 @@ ClientReport parseReport(const QByteArray& output) {
             ++report.sharedUpdates;
         else if (line == QStringLiteral("O"))
             ++report.ownUpdates;
-        else if (line.startsWith(QStringLiteral("C ")))
+        else if (line.startsWith(QStringLiteral("C "))) {
             ++report.conflicts;
-        else if (line.startsWith(QStringLiteral("E "))) {
+            report.sharedConflicts += line.startsWith(QStringLiteral("C S ")) ? 1 : 0;
+        } else if (line.startsWith(QStringLiteral("E "))) {
             ++report.otherErrors;
             report.otherErrorTexts << line.mid(2);
         } else if (line.startsWith(QStringLiteral("T "))) {
@@ -188,6 +192,7 @@ struct RoundResult {
     double seconds = 0;
     int succeeded = 0;
     int conflicts = 0;
+    int sharedConflicts = 0;
     int otherErrors = 0;
     int lost = 0;
     int phantom = 0;
@@ -248,8 +253,12 @@ RoundResult runRound(const QString& databaseName, int clients, int statements, i
     }
     QElapsedTimer wall;
     wall.start();
-    for (auto& process : processes)
+    // Written out at once: QProcess would otherwise hold a client's input until that client is waited on,
+    // and the clients would run one after the other.
+    for (auto& process : processes) {
         process->write("go\n");
+        process->waitForBytesWritten(10000);
+    }
 
     // No statement may wait longer than the lock timeout; a client still running long after that hung.
     const QDeadlineTimer deadline(std::max(120000, statements * (lockTimeout + 2) * 1000));
@@ -258,7 +267,6 @@ RoundResult runRound(const QString& databaseName, int clients, int statements, i
     for (int client = 0; client < clients; ++client) {
         QProcess& process = *processes[client];
         if (!process.waitForFinished(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
-            ++result.hung;
             process.kill();
             process.waitForFinished();
         }
@@ -270,12 +278,14 @@ RoundResult runRound(const QString& databaseName, int clients, int statements, i
     for (int client = 0; client < clients; ++client) {
         outputs[client] += processes[client]->readAllStandardOutput();
         const ClientReport report = parseReport(outputs[client]);
+        // Killed at the deadline, or ended without its last line.
         if (!report.finished)
             ++result.hung;
         const int succeeded = report.inserted.size() + report.sharedUpdates + report.ownUpdates;
         result.statements += succeeded + report.conflicts + report.otherErrors;
         result.succeeded += succeeded;
         result.conflicts += report.conflicts;
+        result.sharedConflicts += report.sharedConflicts;
         result.otherErrors += report.otherErrors;
         result.notes += report.otherErrorTexts;
         result.slowestMs = std::max(result.slowestMs, report.slowestMs);
@@ -312,9 +322,10 @@ void print(QTextStream& out, const char* name, const RoundResult& round) {
     out << name << ": " << round.clients << " client(s), " << round.statements << " statements in "
         << QString::number(round.seconds, 'f', 2) << " s: " << QString::number(round.statements / round.seconds, 'f', 1)
         << " statements/s\n"
-        << "  succeeded " << round.succeeded << ", conflicts " << round.conflicts << " (lock time-out or update "
-        << "conflict), other errors " << round.otherErrors << ", lost " << round.lost << ", failed but stored "
-        << round.phantom << ", hung " << round.hung << ", slowest statement " << round.slowestMs << " ms\n";
+        << "  succeeded " << round.succeeded << ", conflicts " << round.conflicts << " (" << round.sharedConflicts
+        << " on the shared hero), other errors " << round.otherErrors << ", lost " << round.lost
+        << ", failed but stored " << round.phantom << ", hung " << round.hung << ", slowest statement "
+        << round.slowestMs << " ms\n";
     for (const QString& note : round.notes)
         out << "  " << note << '\n';
     out.flush();
@@ -324,7 +335,7 @@ void print(QTextStream& out, const char* name, const RoundResult& round) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    if (argc == 9 && qstrcmp(argv[1], clientOption) == 0)
+    if (argc == 8 && qstrcmp(argv[1], clientOption) == 0)
         return runClient(QCoreApplication::arguments());
 
     QCommandLineParser parser;
@@ -338,7 +349,9 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption lockTimeoutOption(QStringLiteral("lock-timeout"),
                                                QStringLiteral("Seconds a statement waits for a locked record."),
                                                QStringLiteral("seconds"), QStringLiteral("5"));
-    parser.addOptions({clientsOption, statementsOption, lockTimeoutOption});
+    const QCommandLineOption bufferedOption(QStringLiteral("buffered-writes"),
+                                            QStringLiteral("Commits that do not wait for the disk."));
+    parser.addOptions({clientsOption, statementsOption, lockTimeoutOption, bufferedOption});
     parser.process(application);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -355,8 +368,11 @@ int main(int argc, char* argv[]) {
     const int statements = parser.value(statementsOption).toInt();
     const int lockTimeout = parser.value(lockTimeoutOption).toInt();
     try {
-        CatalogueCreator::createEmpty(databaseName, serverSettings(databaseName, lockTimeout));
-        out << "catalogue " << databaseName << ", lock timeout " << lockTimeout << " s\n";
+        const bool buffered = parser.isSet(bufferedOption);
+        CatalogueCreator::createEmpty(databaseName, serverSettings(databaseName, lockTimeout),
+                                      buffered ? CatalogueCreator::Writes::Buffered : CatalogueCreator::Writes::Forced);
+        out << "catalogue " << databaseName << ", " << (buffered ? "buffered" : "forced") << " writes, lock timeout "
+            << lockTimeout << " s\n";
         const RoundResult alone = runRound(databaseName, 1, statements, lockTimeout, 1);
         print(out, "one client alone", alone);
         const RoundResult many = runRound(databaseName, clients, statements, lockTimeout, 2);

@@ -60,15 +60,16 @@ void PanelPictureTest::initTestCase() {
     QImage large(1000, 1000, QImage::Format_RGB32);
     large.fill(Qt::darkRed);
     QVERIFY(large.save(path("large.bmp"), "BMP"));
-    // A 24-bit BMP header of 30000 × 30000 pixels and no pixels after it.
+    // A 24-bit BMP header of 10000 × 10000 pixels and no pixels after it (Qt's reader takes a BMP
+    // header of up to 16384 × 16384 pixels as one).
     QByteArray header(54, '\0');
     header[0] = 'B';
     header[1] = 'M';
-    qToLittleEndian<quint32>(54 + 30000u * 30000u * 3u, header.data() + 2);
+    qToLittleEndian<quint32>(54 + 10000u * 10000u * 3u, header.data() + 2);
     qToLittleEndian<quint32>(54, header.data() + 10);
     qToLittleEndian<quint32>(40, header.data() + 14);
-    qToLittleEndian<qint32>(30000, header.data() + 18);
-    qToLittleEndian<qint32>(30000, header.data() + 22);
+    qToLittleEndian<qint32>(10000, header.data() + 18);
+    qToLittleEndian<qint32>(10000, header.data() + 22);
     qToLittleEndian<quint16>(1, header.data() + 26);
     qToLittleEndian<quint16>(24, header.data() + 28);
     writeFile("huge.bmp", header);
@@ -146,8 +147,9 @@ void PanelPictureTest::pictureTooLargeToShowSaysSo_data() {
            "показываются картинки до 1 МБ";
     QTest::newRow("a header over the usual limit")
         << "huge.bmp" << QImageReader::allocationLimit()
-        << "картинка слишком большая для показа: 30000×30000 точек заняли бы в памяти 3434 МБ, а показываются "
-           "картинки до 256 МБ";
+        << QStringLiteral("картинка слишком большая для показа: 10000×10000 точек заняли бы в памяти 382 МБ, а "
+                          "показываются картинки до %1 МБ")
+               .arg(QImageReader::allocationLimit());
 }
 
 void PanelPictureTest::pictureTooLargeToShowSaysSo() {

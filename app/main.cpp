@@ -8,6 +8,7 @@
 #include "HandlerGuard.h"
 #include "Program.h"
 #include "QtTranslations.h"
+#include "ShutdownSignals.h"
 #include "StartCheck.h"
 #include "unit1.h"
 
@@ -61,6 +62,11 @@ int main(int argc, char* argv[]) {
         startCheck = std::make_unique<StartCheck>();
     QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
+    // Before the first connection, whose client library chains the handlers it finds installed.
+    ShutdownSignals shutdownSignals([] {
+        if (Form1)
+            Form1->close();
+    });
 
     QString problem;
     const ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
@@ -77,7 +83,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     Form1->show();
-    const int result = QApplication::exec();
+    const int result = shutdownSignals.received() ? 0 : QApplication::exec();
     Program::destroy();
     return result;
 }

@@ -95,7 +95,7 @@ PreparedStatement::PreparedStatement(Transaction* transaction, const QString& sq
     const QString text = takesParameters(sql) ? translateParameters(sql, &m_paramNames) : sql;
     m_transaction->ensureStarted();
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     unsigned markers = 0;
     status.run(
         [&] {
@@ -137,7 +137,7 @@ bool PreparedStatement::isSelect() const {
 
 void PreparedStatement::readFields() {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     status.run([&] {
         const unsigned count = m_outputMeta->getCount(&status);
         for (unsigned i = 0; i < count; ++i) {
@@ -217,7 +217,7 @@ void PreparedStatement::bind(const QVariantMap& params) {
         values.append(codec.encode(value.toString()));
     }
 
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     status.run(
         [&] {
             // Every value travels as text in the connection's character set; the server converts it.
@@ -249,7 +249,7 @@ void PreparedStatement::bind(const QVariantMap& params) {
 
 void PreparedStatement::openCursor() {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     status.run(
         [&] {
             m_cursor = m_statement->openCursor(&status, m_transaction->handle(), m_inputMeta,
@@ -260,7 +260,7 @@ void PreparedStatement::openCursor() {
 
 int PreparedStatement::fetchInto(RowStore& store, int maxRows, bool* atEnd) {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     int fetched = 0;
     *atEnd = false;
     status.run(
@@ -293,7 +293,7 @@ void PreparedStatement::closeCursor() {
 
 void PreparedStatement::execute() {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     const bool hasOutput = !m_columns.empty();
     status.run(
         [&] {
@@ -306,7 +306,7 @@ void PreparedStatement::execute() {
 
 QByteArray PreparedStatement::blobBytes(const void* blobId) const {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     QByteArray bytes;
     status.run([&] {
         ISC_QUAD id;

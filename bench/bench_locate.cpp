@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -108,13 +109,19 @@ int main(int argc, char* argv[]) {
     const double locateLong = failingLocate(heroes, longMiss, 5);
     const double locateShort = failingLocate(heroes, shortMiss, 5);
     const double decoding = decodingSearch(heroes, longMiss);
-    double keystroke = 1e18;
-    for (int run = 0; run < 5; ++run) {
-        keystroke =
-            std::min(keystroke, milliseconds([&] {
-                         NameLocator::nearestRow(heroes, heroes.fieldIndex(nameField), QStringLiteral("Петров С"));
-                     }));
+    // The locator's first keystroke orders the rows once; every further one searches that order.
+    NameLocator locator;
+    const int nameIndex = heroes.fieldIndex(nameField);
+    const double firstKeystroke = milliseconds([&] { locator.nearest(heroes, nameIndex, QStringLiteral("П")); });
+    std::vector<double> keystrokes;
+    const QString typed = QStringLiteral("Петров Сергей");
+    for (int round = 0; round < 5; ++round) {
+        for (qsizetype length = 1; length <= typed.size(); ++length)
+            keystrokes.push_back(milliseconds([&] { locator.nearest(heroes, nameIndex, typed.left(length)); }));
+        for (const QString& text : {QStringLiteral("я"), QStringLiteral("Ё"), QStringLiteral("ъ"), QStringLiteral("A")})
+            keystrokes.push_back(milliseconds([&] { locator.nearest(heroes, nameIndex, text); }));
     }
+    std::sort(keystrokes.begin(), keystrokes.end());
 
     out << QStringLiteral("%1 heroes over WIN1251, every row fetched:\n").arg(rows)
         << QStringLiteral("  (a) client API, all rows of \"%1\": %2 ms\n").arg(heroTable).arg(referenceAll, 0, 'f', 0)
@@ -133,7 +140,11 @@ int main(int argc, char* argv[]) {
         << QStringLiteral("  for comparison, decoding every name to compare it: %1 ms = %2% of (a)\n")
                .arg(decoding, 0, 'f', 0)
                .arg(100 * decoding / referenceAll, 0, 'f', 1)
-        << QStringLiteral("  (d) incremental locator, one keystroke (nearest name at or after \"Петров С\"): %1 ms\n")
-               .arg(keystroke, 0, 'f', 1);
+        << QStringLiteral("  (d) incremental locator, the rows read: first keystroke (orders them) %1 ms;\n"
+                          "      %2 keystrokes after it: median %3 ms, longest %4 ms (target <= 1)\n")
+               .arg(firstKeystroke, 0, 'f', 0)
+               .arg(keystrokes.size())
+               .arg(keystrokes[keystrokes.size() / 2], 0, 'f', 4)
+               .arg(keystrokes.back(), 0, 'f', 4);
     return 0;
 }

@@ -18,6 +18,7 @@ TDataModule2::TDataModule2(const ConnectionSettings& settings, QObject* parent) 
     IBDatabase1->setObjectName(QStringLiteral("IBDatabase1"));
     IBDatabase1->setSettings(settings);
     IBDatabase1->setLoginPrompt([](const QString& databaseName, const QString& userName) {
+        const DatabaseWait::Pause answering;
         return Dialogs::instance().login(databaseName, userName);
     });
     IBTransaction1 = new Transaction(IBDatabase1, this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "DatabaseFeedback.h"
 
 #include <QList>
 #include <QObject>
@@ -54,6 +55,8 @@ private:
     // opened again once it is back.
     QList<Query*> openSharedQueries() const;
     void reopenAfterLoss();
+    DatabaseFeedback m_feedback;
+
     Query* makeQuery(const char* name, const QString& sql);
     DataSource* makeSource(const char* name, Query* dataSet);
 

@@ -194,6 +194,7 @@ void PreparedStatement::readFields() {
                 field.size = 0;
                 break;
             }
+            m_hasTextBlobs = m_hasTextBlobs || (column.sqlType == SQL_BLOB && field.type == FieldType::Text);
             m_columns.push_back(column);
             m_fields.append(field);
         }
@@ -328,29 +329,21 @@ QByteArray PreparedStatement::blobBytes(const void* blobId) const {
 void PreparedStatement::appendRowTo(RowStore& store) const {
     const unsigned char* message = m_output.data();
     const int count = static_cast<int>(m_columns.size());
-    const std::size_t bitmapBytes = (count + 7) / 8;
+    const std::size_t bitmapBytes = store.nullBitmapBytes();
 
-    // Text blobs are read first: their length is only known once read.
+    // Text blobs are read first: their length is only known once read. Everything else fits in the
+    // store's bound for a row, so the row is packed in one pass.
     QList<QByteArray> blobs;
-    std::size_t size = bitmapBytes;
-    for (int i = 0; i < count; ++i) {
-        const Column& column = m_columns[i];
-        short null;
-        std::memcpy(&null, message + column.nullOffset, sizeof null);
-        if (null)
-            continue;
-        const FieldInfo& field = m_fields[i];
-        if (column.sqlType == SQL_VARYING) {
-            quint16 length;
-            std::memcpy(&length, message + column.offset, sizeof length);
-            size += sizeof length + length;
-        } else if (column.sqlType == SQL_BLOB && field.type == FieldType::Text) {
-            blobs.append(blobBytes(message + column.offset));
-            size += sizeof(quint16) + std::min<qsizetype>(blobs.last().size(), 0xFFFF);
-        } else if (field.type == FieldType::Text) {
-            size += sizeof(quint16) + column.length;
-        } else {
-            size += field.size;
+    std::size_t size = store.maxRowBytes();
+    if (m_hasTextBlobs) {
+        for (int i = 0; i < count; ++i) {
+            const Column& column = m_columns[i];
+            short null;
+            std::memcpy(&null, message + column.nullOffset, sizeof null);
+            if (!null && column.sqlType == SQL_BLOB && m_fields[i].type == FieldType::Text) {
+                blobs.append(blobBytes(message + column.offset));
+                size += sizeof(quint16) + std::min<qsizetype>(blobs.last().size(), 0xFFFF);
+            }
         }
     }
 
@@ -368,21 +361,15 @@ void PreparedStatement::appendRowTo(RowStore& store) const {
             continue;
         }
         const FieldInfo& field = m_fields[i];
-        auto putText = [&at](const void* bytes, std::size_t length) {
-            const quint16 stored = static_cast<quint16>(std::min<std::size_t>(length, 0xFFFF));
-            std::memcpy(at, &stored, sizeof stored);
-            std::memcpy(at + sizeof stored, bytes, stored);
-            at += sizeof stored + stored;
-        };
         switch (column.sqlType) {
         case SQL_VARYING: {
             quint16 length;
             std::memcpy(&length, value, sizeof length);
-            putText(value + sizeof length, length);
+            at = store.putText(at, i, value + sizeof length, length);
             break;
         }
         case SQL_TEXT:
-            putText(value, column.length);
+            at = store.putText(at, i, value, column.length);
             break;
         case SQL_FLOAT: {
             float single;
@@ -394,7 +381,7 @@ void PreparedStatement::appendRowTo(RowStore& store) const {
         }
         case SQL_BLOB:
             if (field.type == FieldType::Text) {
-                putText(blobs[blob].constData(), blobs[blob].size());
+                at = store.putText(at, i, blobs[blob].constData(), blobs[blob].size());
                 ++blob;
             }
             break;

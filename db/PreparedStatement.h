@@ -66,4 +66,5 @@ private:
     };
     std::vector<Column> m_columns;
     QList<FieldInfo> m_fields;
+    bool m_hasTextBlobs = false;
 };

@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "DatabaseWait.h"
+#include "LongRead.h"
 #include "PreparedStatement.h"
 #include "Transaction.h"
 
@@ -13,6 +15,9 @@
 #include <firebird/Interface.h>
 
 namespace {
+
+// Rows fetched between two looks at the clock when a fetch must stop at a deadline.
+constexpr int rowsBetweenClockReads = 16;
 
 template <typename T> T readAs(std::string_view raw) {
     T value;
@@ -67,6 +72,8 @@ void Query::open() {
         return;
     if (m_sql.isEmpty())
         throw DatabaseError(QStringLiteral("Empty SQL Statement"));
+    const DatabaseWait waiting;
+    m_readCancelled = false;
     m_statement = std::make_unique<PreparedStatement>(m_transaction, m_sql);
     if (!m_statement->isSelect() && m_statement->outputFields().isEmpty())
         throw DatabaseError(QStringLiteral("The statement returns no rows: use ExecSQL for it"));
@@ -74,7 +81,8 @@ void Query::open() {
     m_statement->openCursor();
     m_store.reset(m_statement->outputFields());
     m_fetchState = FetchState::Partial;
-    fetch(chunkSize);
+    fetchRows(chunkSize);
+    announceRows(0);
     m_currentRow = isEmpty() ? -1 : 0;
     emit opened();
 }
@@ -86,12 +94,14 @@ void Query::close() {
     m_store.clear();
     m_fetchState = FetchState::Closed;
     m_currentRow = -1;
+    m_readCancelled = false;
     emit closed();
 }
 
 void Query::execSql() {
     if (m_sql.isEmpty())
         throw DatabaseError(QStringLiteral("Empty SQL Statement"));
+    const DatabaseWait waiting;
     PreparedStatement statement(m_transaction, m_sql);
     if (statement.isSelect())
         throw DatabaseError(QStringLiteral("use Open for a Select Statement"));
@@ -99,28 +109,65 @@ void Query::execSql() {
     statement.execute();
 }
 
-void Query::fetch(int maxRows) {
-    if (m_fetchState != FetchState::Partial)
-        return;
-    const int firstRow = rowCount();
+int Query::fetchRows(int maxRows, const QDeadlineTimer& deadline) {
+    int fetched = 0;
     bool atEnd = false;
-    const int fetched = m_statement->fetchInto(m_store, maxRows, &atEnd);
-    if (atEnd) {
-        m_statement->closeCursor();
-        m_fetchState = FetchState::Complete;
+    while (m_fetchState == FetchState::Partial && fetched < maxRows && !atEnd) {
+        const int step = deadline.isForever() ? maxRows - fetched : std::min(maxRows - fetched, rowsBetweenClockReads);
+        fetched += m_statement->fetchInto(m_store, step, &atEnd);
+        if (atEnd) {
+            m_statement->closeCursor();
+            m_fetchState = FetchState::Complete;
+        }
+        if (deadline.hasExpired())
+            break;
     }
-    if (fetched > 0)
-        emit rowsFetched(firstRow, fetched);
+    return fetched;
+}
+
+void Query::announceRows(int firstRow) {
+    if (rowCount() > firstRow)
+        emit rowsFetched(firstRow, rowCount() - firstRow);
 }
 
 int Query::fetchMore() {
-    const int before = rowCount();
-    fetch(chunkSize);
-    return rowCount() - before;
+    if (m_fetchState != FetchState::Partial)
+        return 0;
+    const DatabaseWait waiting;
+    const int firstRow = rowCount();
+    fetchRows(chunkSize);
+    announceRows(firstRow);
+    return rowCount() - firstRow;
 }
 
-void Query::fetchAll() {
-    fetch(std::numeric_limits<int>::max());
+bool Query::fetchAll() {
+    m_readCancelled = false;
+    if (m_fetchState != FetchState::Partial)
+        return true;
+    m_readCancelled = !LongRead(*this).run();
+    return !m_readCancelled;
+}
+
+int Query::findRow(const std::function<bool(int row)>& matches) {
+    m_readCancelled = false;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (matches(row))
+            return row;
+    }
+    if (m_fetchState != FetchState::Partial)
+        return -1;
+    int found = -1;
+    LongRead read(*this, [&](int firstRow) {
+        for (int row = firstRow; row < rowCount(); ++row) {
+            if (matches(row)) {
+                found = row;
+                return true;
+            }
+        }
+        return false;
+    });
+    m_readCancelled = !read.run();
+    return m_readCancelled ? -1 : found;
 }
 
 int Query::fieldIndex(const QString& name) const {

@@ -3,17 +3,21 @@
 #include "FieldInfo.h"
 #include "RowStore.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
+class LongRead;
 class Transaction;
 class TextCodec;
 class PreparedStatement;
 
 // A buffered, read-only dataset over one SQL text. Opening fetches the first chunk of rows;
-// moving to the last row and searching read on as far as they need. It has one current row,
-// which every view on the same data source shares.
+// moving to the last row and searching read on as far as they need, in slices (LongRead) that the
+// user may cancel: what was read stays read. It has one current row, which every view on the same
+// data source shares.
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +46,10 @@ public:
     FetchState fetchState() const { return m_fetchState; }
     // Fetches the next chunk; returns the number of rows added.
     int fetchMore();
-    void fetchAll();
+    // Reads to the end; false when the user cancelled first.
+    bool fetchAll();
+    // Whether the latest read on (fetchAll, last, locate, lookup) was cancelled before its end.
+    bool readCancelled() const { return m_readCancelled; }
 
     int fieldCount() const { return static_cast<int>(m_store.fields().size()); }
     const FieldInfo& field(int index) const { return m_store.fields().at(index); }
@@ -56,7 +63,7 @@ public:
     bool isEmpty() const { return m_store.rowCount() == 0; }
     int currentRow() const { return m_currentRow; }
     void setCurrentRow(int row);
-    // Both throw on a closed query.
+    // Both throw on a closed query. last() cancelled stands on the last row read.
     void first();
     void last();
 
@@ -68,10 +75,11 @@ public:
     QString currentText(int field) const;
 
     // Searching by the values of fields named in a ";"-separated list (RecordMatcher gives the rules).
-    // locate() makes the first matching row current, reading on as far as it needs; false leaves the
-    // current row. lookup() moves nothing: the result field's value (a QVariantList for several
-    // fields), or null (QVariant::fromValue(nullptr)) for a null field, no match or no result field;
-    // never an invalid QVariant. Both throw the field-not-found error for a name that is not a field.
+    // locate() makes the first matching row current, reading on as far as it needs; false (no match,
+    // or the read cancelled: readCancelled()) leaves the current row. lookup() moves nothing: the
+    // result field's value (a QVariantList for several fields), or null (QVariant::fromValue(nullptr))
+    // for a null field, no match or no result field; never an invalid QVariant. Both throw the
+    // field-not-found error for a name that is not a field.
     bool locate(const QString& keyFields, const QVariantList& keyValues, LocateOptions options);
     QVariant lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultFields);
 
@@ -85,8 +93,15 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    friend class LongRead;
+
     void requireOpen() const;
-    void fetch(int maxRows);
+    // Appends up to maxRows rows, stopping early once `deadline` has passed; announces nothing.
+    int fetchRows(int maxRows, const QDeadlineTimer& deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Emits rowsFetched for the rows from `firstRow` on, if there are any.
+    void announceRows(int firstRow);
+    // The first row that `matches`, reading on as far as needed; -1 when none does or the read was cancelled.
+    int findRow(const std::function<bool(int row)>& matches);
 
     Transaction* m_transaction;
     QString m_sql;
@@ -95,6 +110,7 @@ private:
     RowStore m_store;
     FetchState m_fetchState = FetchState::Closed;
     int m_currentRow = -1;
+    bool m_readCancelled = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Query::LocateOptions)

@@ -2,24 +2,10 @@
 
 #include "RecordMatcher.h"
 
-namespace {
-
-// The first row that matches, reading on chunk by chunk as far as needed; -1 when none does.
-int findRow(Query& query, const RecordMatcher& matcher) {
-    for (int row = 0;; ++row) {
-        if (row == query.rowCount() && query.fetchMore() == 0)
-            return -1;
-        if (matcher.matches(row))
-            return row;
-    }
-}
-
-} // namespace
-
 bool Query::locate(const QString& keyFields, const QVariantList& keyValues, LocateOptions options) {
     requireOpen();
     const RecordMatcher matcher(*this, keyFields, keyValues, options);
-    const int row = findRow(*this, matcher);
+    const int row = findRow([&matcher](int row) { return matcher.matches(row); });
     if (row < 0)
         return false;
     setCurrentRow(row);
@@ -36,7 +22,7 @@ QVariant Query::lookup(const QString& keyFields, const QVariantList& keyValues, 
     const QVariant null = QVariant::fromValue(nullptr);
     if (results.isEmpty())
         return null;
-    const int row = findRow(*this, matcher);
+    const int row = findRow([&matcher](int row) { return matcher.matches(row); });
     if (row < 0)
         return null;
     const auto resultValue = [this, row, &null](int field) { return isNull(row, field) ? null : value(row, field); };

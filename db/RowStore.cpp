@@ -1,26 +1,62 @@
 #include "RowStore.h"
 
-#include <cstring>
+#include <algorithm>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+
+// The size of a huge page on x86-64 and arm64 with 4 KiB base pages.
+constexpr std::size_t hugePageSize = 2 << 20;
+
+} // namespace
 
 void RowStore::reset(const QList<FieldInfo>& fields) {
     clear();
     m_fields = fields;
-    m_bitmapBytes = static_cast<int>((fields.size() + 7) / 8);
+    m_bitmapBytes = (fields.size() + 7) / 8;
+    m_maxRowBytes = m_bitmapBytes;
+    for (const FieldInfo& field : fields) {
+        if (field.type == FieldType::Text) {
+            const unsigned char lengthBytes = field.size > 0 && field.size <= 0xFF ? 1 : 2;
+            m_lengthBytes.push_back(lengthBytes);
+            m_maxRowBytes += lengthBytes + field.size;
+        } else {
+            m_lengthBytes.push_back(0);
+            m_maxRowBytes += field.size;
+        }
+    }
 }
 
 void RowStore::clear() {
     m_fields.clear();
+    m_lengthBytes.clear();
     m_blocks.clear();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
-    m_blockUsed = blockSize;
+    m_indexPages.clear();
+    m_indexBytes = 0;
+    m_rowCount = 0;
+    m_blockBytes = 0;
+    m_blockUsed = 0;
     m_blockCapacity = 0;
+}
+
+void* RowStore::allocate(std::size_t bytes) {
+    const bool huge = bytes >= hugePageSize;
+    void* memory = huge ? std::aligned_alloc(hugePageSize, bytes) : std::malloc(bytes);
+    if (!memory)
+        throw std::bad_alloc();
+    // Rows are written once, front to back: huge pages spare the kernel a fault for every 4 KiB.
+    if (huge)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+    return memory;
 }
 
 char* RowStore::beginRow(std::size_t bytes) {
     if (m_blockUsed + bytes > m_blockCapacity) {
-        m_blockCapacity = std::max(blockSize, bytes);
-        m_blocks.push_back(std::make_unique<char[]>(m_blockCapacity));
+        const std::size_t next = m_blocks.empty() ? firstBlockSize : std::min(2 * m_blockCapacity, largestBlockSize);
+        m_blockCapacity = std::max(next, (bytes + hugePageSize - 1) / hugePageSize * hugePageSize);
+        m_blocks.emplace_back(static_cast<char*>(allocate(m_blockCapacity)));
+        m_blockBytes += m_blockCapacity;
         m_blockUsed = 0;
     }
     return m_blocks.back().get() + m_blockUsed;
@@ -28,16 +64,25 @@ char* RowStore::beginRow(std::size_t bytes) {
 
 void RowStore::commitRow(char* row, std::size_t usedBytes) {
     m_blockUsed += usedBytes;
-    m_rows.push_back(row);
+    const auto page = m_indexPages.size();
+    const unsigned pageEnd = ((1u << page) - 1) << firstIndexPageShift;
+    if (static_cast<unsigned>(m_rowCount) == pageEnd) {
+        const std::size_t bytes = (std::size_t{1} << (firstIndexPageShift + page)) * sizeof(const char*);
+        m_indexPages.emplace_back(static_cast<const char**>(allocate(bytes)));
+        m_indexBytes += bytes;
+    }
+    const unsigned first = ((1u << (m_indexPages.size() - 1)) - 1) << firstIndexPageShift;
+    m_indexPages.back()[static_cast<unsigned>(m_rowCount) - first] = row;
+    ++m_rowCount;
 }
 
 bool RowStore::isNull(int row, int field) const {
-    const auto* bitmap = reinterpret_cast<const unsigned char*>(m_rows[row]);
+    const auto* bitmap = reinterpret_cast<const unsigned char*>(rowData(row));
     return bitmap[field / 8] & (1u << (field % 8));
 }
 
 std::string_view RowStore::raw(int row, int field) const {
-    const char* data = m_rows[row];
+    const char* data = rowData(row);
     const auto* bitmap = reinterpret_cast<const unsigned char*>(data);
     const char* at = data + m_bitmapBytes;
     for (int i = 0;; ++i) {
@@ -45,16 +90,18 @@ std::string_view RowStore::raw(int row, int field) const {
         std::size_t size = 0;
         const char* value = at;
         if (!null) {
-            if (m_fields[i].type == FieldType::Text) {
-                quint16 length;
+            if (m_lengthBytes[i] == 1) {
+                size = static_cast<unsigned char>(*at);
+                value = at + 1;
+            } else if (m_lengthBytes[i] == 2) {
+                std::uint16_t length;
                 std::memcpy(&length, at, sizeof length);
-                value = at + sizeof length;
                 size = length;
-                at = value + length;
+                value = at + sizeof length;
             } else {
                 size = m_fields[i].size;
-                at += size;
             }
+            at = value + size;
         }
         if (i == field)
             return null ? std::string_view() : std::string_view(value, size);
@@ -62,5 +109,5 @@ std::string_view RowStore::raw(int row, int field) const {
 }
 
 std::size_t RowStore::bytesUsed() const {
-    return m_blocks.size() * blockSize + m_rows.capacity() * sizeof(const char*);
+    return m_blockBytes + m_indexBytes;
 }

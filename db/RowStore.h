@@ -3,25 +3,38 @@
 #include "FieldInfo.h"
 
 #include <QList>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 // Compact storage of fetched rows: each row is packed once (a null bitmap, then every non-null
 // value in its own width, text as a length and its bytes in the connection character set)
-// into large blocks, and rows are reached through one pointer each.
+// into blocks, and rows are reached through one pointer each. A text's length takes one byte where
+// the field's longest text fits in one, two otherwise. Blocks and the pages of row pointers double
+// in size as the rows grow, up to huge pages for a large table: nothing is ever moved or cleared,
+// a small table takes little memory and a million rows few page faults.
 class RowStore {
 public:
     void reset(const QList<FieldInfo>& fields);
     void clear();
 
     const QList<FieldInfo>& fields() const { return m_fields; }
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    int rowCount() const { return m_rowCount; }
 
-    // Room for a row of at most `bytes` bytes; pass it to commit() once filled.
+    // Room for a row of at most `bytes` bytes, not cleared: the caller writes what it commits.
     char* beginRow(std::size_t bytes);
     void commitRow(char* row, std::size_t usedBytes);
+
+    std::size_t nullBitmapBytes() const { return m_bitmapBytes; }
+    // The most bytes that a row of these fields can take, each text at its longest; text blobs aside.
+    std::size_t maxRowBytes() const { return m_maxRowBytes; }
+    // Writes a text field's value at `at` and returns where the next value goes; the text is cut at
+    // the most that its length can say.
+    char* putText(char* at, int field, const void* bytes, std::size_t length) const;
 
     bool isNull(int row, int field) const;
     // The raw bytes of a non-null field; for text the text bytes, otherwise the fixed-size value.
@@ -30,12 +43,48 @@ public:
     std::size_t bytesUsed() const;
 
 private:
-    static constexpr std::size_t blockSize = 1 << 20;
+    struct Free {
+        void operator()(void* memory) const { std::free(memory); }
+    };
+    // Memory for `bytes`, in huge pages when it is large enough to fill some.
+    static void* allocate(std::size_t bytes);
+    const char* rowData(int row) const;
+
+    static constexpr std::size_t firstBlockSize = 64 << 10;
+    static constexpr std::size_t largestBlockSize = 8 << 20;
+    // Page p of the index holds firstIndexPageRows << p row pointers.
+    static constexpr int firstIndexPageShift = 10;
 
     QList<FieldInfo> m_fields;
-    int m_bitmapBytes = 0;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    std::size_t m_blockUsed = blockSize;
+    std::size_t m_bitmapBytes = 0;
+    std::size_t m_maxRowBytes = 0;
+    std::vector<unsigned char> m_lengthBytes;
+    std::vector<std::unique_ptr<char[], Free>> m_blocks;
+    std::size_t m_blockBytes = 0;
+    std::size_t m_blockUsed = 0;
     std::size_t m_blockCapacity = 0;
-    std::vector<const char*> m_rows;
+    std::vector<std::unique_ptr<const char*[], Free>> m_indexPages;
+    std::size_t m_indexBytes = 0;
+    int m_rowCount = 0;
 };
+
+inline char* RowStore::putText(char* at, int field, const void* bytes, std::size_t length) const {
+    if (m_lengthBytes[field] == 1) {
+        const auto stored = static_cast<std::uint8_t>(std::min<std::size_t>(length, 0xFF));
+        *at = static_cast<char>(stored);
+        std::memcpy(at + 1, bytes, stored);
+        return at + 1 + stored;
+    }
+    const auto stored = static_cast<std::uint16_t>(std::min<std::size_t>(length, 0xFFFF));
+    std::memcpy(at, &stored, sizeof stored);
+    std::memcpy(at + sizeof stored, bytes, stored);
+    return at + sizeof stored + stored;
+}
+
+inline const char* RowStore::rowData(int row) const {
+    // Pages hold 1024, 2048, 4096, ... rows: the page of a row is the bit length of row / 1024 + 1, less one.
+    const auto scaled = (static_cast<unsigned>(row) >> firstIndexPageShift) + 1;
+    const int page = std::bit_width(scaled) - 1;
+    const unsigned first = ((1u << page) - 1) << firstIndexPageShift;
+    return m_indexPages[static_cast<std::size_t>(page)][static_cast<unsigned>(row) - first];
+}

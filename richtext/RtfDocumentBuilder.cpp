@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QTextBlockFormat>
 #include <QTextDocument>
-#include <QTextTable>
 
 #include <algorithm>
 #include <utility>
@@ -57,6 +56,8 @@ void RtfDocumentBuilder::build(QByteArrayView rtf) {
         handle(token);
     // A truncated file ends inside its groups: keep what was read with the formatting in effect.
     flushText();
+    if (m_table)
+        leaveTable();
     m_cursor.endEditBlock();
 }
 
@@ -490,7 +491,7 @@ void RtfDocumentBuilder::flushText() {
     if (text.isEmpty())
         return;
     prepareForContent();
-    m_cursor.insertText(text, characterFormat());
+    insertText(text);
 }
 
 void RtfDocumentBuilder::prepareForContent() {
@@ -500,9 +501,9 @@ void RtfDocumentBuilder::prepareForContent() {
         leaveTable();
     if (m_paragraphPending) {
         m_paragraphPending = false;
-        m_cursor.insertBlock();
+        insertBlock();
     }
-    m_cursor.setBlockFormat(blockFormat());
+    setBlockFormat();
 }
 
 void RtfDocumentBuilder::endParagraph() {
@@ -513,42 +514,56 @@ void RtfDocumentBuilder::endParagraph() {
 
 void RtfDocumentBuilder::enterCell() {
     if (!m_table) {
-        QTextTableFormat format;
-        format.setBorder(1);
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setBorderCollapse(true);
-        format.setCellSpacing(0);
-        format.setCellPadding(3);
         // The table follows the paragraph before it; a pending paragraph mark is spent on that.
         m_paragraphPending = false;
-        m_table = m_cursor.insertTable(1, std::max(m_rowDefinitionColumns, 1), format);
+        m_table.emplace();
+        m_tableFirstColumns = m_rowDefinitionColumns;
         m_tableRow = 0;
         m_tableColumn = 0;
-        m_cellEntered = true;
+    } else if (m_cellEntered) {
         return;
     }
-    if (m_cellEntered)
-        return;
-
     const int column = std::min(m_tableColumn, maxTableColumns - 1);
-    if (m_tableRow >= m_table->rows())
-        m_table->appendRows(m_tableRow + 1 - m_table->rows());
-    if (column >= m_table->columns())
-        m_table->appendColumns(column + 1 - m_table->columns());
-    m_cursor = m_table->cellAt(m_tableRow, column).lastCursorPosition();
+    m_table->enterCell(m_tableRow, column);
     if (column < m_tableColumn)
-        m_cursor.insertText(QStringLiteral("\t"), characterFormat()); // cells past the limit share the last one
+        insertText(QStringLiteral("\t")); // cells past the limit share the last one
     m_cellEntered = true;
 }
 
 void RtfDocumentBuilder::leaveTable() {
-    m_cursor = m_table->lastCursorPosition();
-    m_cursor.movePosition(QTextCursor::NextBlock);
-    m_table = nullptr;
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(3);
+    m_table->writeTo(m_cursor, format, m_tableFirstColumns);
+    m_table.reset();
     m_tableRow = 0;
     m_tableColumn = 0;
     m_cellEntered = false;
     m_paragraphPending = false;
+}
+
+void RtfDocumentBuilder::insertText(const QString& text) {
+    if (m_table)
+        m_table->insertText(text, characterFormat());
+    else
+        m_cursor.insertText(text, characterFormat());
+}
+
+void RtfDocumentBuilder::insertBlock() {
+    if (m_table)
+        m_table->insertBlock();
+    else
+        m_cursor.insertBlock();
+}
+
+void RtfDocumentBuilder::setBlockFormat() {
+    if (m_table)
+        m_table->setBlockFormat(blockFormat());
+    else
+        m_cursor.setBlockFormat(blockFormat());
 }
 
 int RtfDocumentBuilder::codePage() const {

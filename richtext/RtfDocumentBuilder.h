@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RtfKeyword.h"
+#include "RtfTableBuffer.h"
 #include "RtfToken.h"
 
 #include <QByteArray>
@@ -11,11 +12,11 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <optional>
 #include <vector>
 
 class QTextBlockFormat;
 class QTextDocument;
-class QTextTable;
 
 // Writes the tokens of an RTF stream into a document through a cursor, keeping the group state that RTF nests
 // in braces. Whatever it does not understand it skips, so any byte sequence yields the text that could be read.
@@ -91,6 +92,10 @@ private:
     void endParagraph();
     void enterCell();
     void leaveTable();
+    // Writing goes to the table being read while there is one, otherwise through the cursor.
+    void insertText(const QString& text);
+    void insertBlock();
+    void setBlockFormat();
 
     int codePage() const;
     int effectiveFont() const;
@@ -123,7 +128,8 @@ private:
     int m_fallbackToSkip = 0;
     bool m_paragraphPending = false;
 
-    QTextTable* m_table = nullptr;
+    std::optional<RtfTableBuffer> m_table;
+    int m_tableFirstColumns = 0;
     int m_tableRow = 0;
     int m_tableColumn = 0;
     bool m_cellEntered = false;

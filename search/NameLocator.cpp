@@ -3,105 +3,214 @@
 #include "Query.h"
 #include "TextCodec.h"
 
-#include <QCollator>
+#include <QLocale>
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace {
 
-QCollator nameCollator() {
-    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+// Places of a text's first characters packed into numbers that sort as they do: nine bits a place
+// (the odd places reach 511), seven places a number, a text that ends early padded with zeros, which
+// sort first. Names rarely share their first 21 characters, so ordering a million rows mostly
+// compares numbers.
+constexpr int placesPerKey = 7;
+constexpr int bitsPerPlace = 9;
+constexpr std::size_t keyNumbers = 3;
+
+// The first of [0, size) for which `before` is false; `before` holds for a beginning of the range.
+template <typename Before> std::size_t partitionPoint(std::size_t size, Before&& before) {
+    std::size_t low = 0;
+    std::size_t high = size;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (before(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 } // namespace
 
-int NameLocator::nearestRow(Query& query, int field, const QString& text) {
-    query.fetchAll();
-    if (field < 0 || field >= query.fieldCount())
-        return -1;
-    const QCollator collator = nameCollator();
-    const TextCodec& codec = query.codec();
-    if (query.field(field).type == FieldType::Text && codec.isSingleByte()) {
-        const QByteArray bytes = codec.encode(text);
-        if (codec.decode(bytes.constData(), bytes.size()) == text)
-            return nearestByBytes(query, field, bytes, byteOrder(query, collator));
-    }
-    return nearestByText(query, field, text, collator);
+NameLocator::NameLocator() : m_collator(QLocale(QLocale::Russian, QLocale::Russia)) {
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
-NameLocator::ByteOrder NameLocator::byteOrder(const Query& query, const QCollator& collator) {
+NameLocator::~NameLocator() {
+    QObject::disconnect(m_reopened);
+    QObject::disconnect(m_closed);
+}
+
+int NameLocator::nearestRow(Query& query, int field, const QString& text) {
+    NameLocator locator;
+    return locator.nearest(query, field, text);
+}
+
+int NameLocator::nearest(Query& query, int field, const QString& text) {
+    if (!query.fetchAll() || field < 0 || field >= query.fieldCount())
+        return -1;
+    if (!isCurrent(query, field))
+        order(query, field);
+    const std::size_t size = m_rowsInOrder.size();
+    if (size == 0)
+        return -1;
+
+    std::size_t index = 0;
+    if (m_byBytes) {
+        const Places places = placesOf(text);
+        index =
+            partitionPoint(size, [&](std::size_t i) { return compareBytes(storedText(m_rowsInOrder[i]), places) < 0; });
+        // Every text comes before the typed one: the first row of the greatest text.
+        if (index == size) {
+            const std::string_view greatest = storedText(m_rowsInOrder.back());
+            index = partitionPoint(
+                size, [&](std::size_t i) { return compareBytes(storedText(m_rowsInOrder[i]), greatest) < 0; });
+        }
+    } else {
+        const QCollatorSortKey key = m_collator.sortKey(text);
+        index = partitionPoint(size, [&](std::size_t i) { return m_keysInOrder[i].compare(key) < 0; });
+        if (index == size) {
+            const QCollatorSortKey& greatest = m_keysInOrder.back();
+            index = partitionPoint(size, [&](std::size_t i) { return m_keysInOrder[i].compare(greatest) < 0; });
+        }
+    }
+    return m_rowsInOrder[index];
+}
+
+bool NameLocator::isCurrent(const Query& query, int field) const {
+    return !m_stale && m_query == &query && m_field == field && m_rows == query.rowCount();
+}
+
+void NameLocator::order(const Query& query, int field) {
+    QObject::disconnect(m_reopened);
+    QObject::disconnect(m_closed);
+    // A dataset opened anew may hold other rows in the same number.
+    m_reopened = QObject::connect(&query, &Query::opened, [this] { m_stale = true; });
+    m_closed = QObject::connect(&query, &Query::closed, [this] { m_stale = true; });
+    m_query = &query;
+    m_field = field;
+    m_rows = query.rowCount();
+    m_stale = false;
+    m_rowsInOrder.clear();
+    m_keysInOrder.clear();
+    m_byBytes = query.field(field).type == FieldType::Text && query.codec().isSingleByte();
+    if (m_byBytes)
+        orderBytes(query, field);
+    else
+        orderTexts(query, field);
+}
+
+void NameLocator::orderBytes(const Query& query, int field) {
     const TextCodec& codec = query.codec();
-    std::array<QString, 256> characters;
     for (int byte = 0; byte < 256; ++byte) {
         const char stored = static_cast<char>(byte);
-        characters[byte] = codec.decode(&stored, 1);
+        m_characters[byte] = codec.decode(&stored, 1);
     }
-    std::array<int, 256> sorted;
-    std::iota(sorted.begin(), sorted.end(), 0);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](int a, int b) { return collator.compare(characters[a], characters[b]) < 0; });
+    std::iota(m_bytesInOrder.begin(), m_bytesInOrder.end(), 0);
+    std::stable_sort(m_bytesInOrder.begin(), m_bytesInOrder.end(),
+                     [&](int a, int b) { return m_collator.compare(m_characters[a], m_characters[b]) < 0; });
     // Characters that the collator holds equal (a letter in either case) share a place.
-    ByteOrder order{};
-    unsigned short place = 0;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0 && collator.compare(characters[sorted[i - 1]], characters[sorted[i]]) != 0)
-            ++place;
-        order[sorted[i]] = place;
+    unsigned short place = 1;
+    for (std::size_t i = 0; i < m_bytesInOrder.size(); ++i) {
+        if (i > 0 && m_collator.compare(m_characters[m_bytesInOrder[i - 1]], m_characters[m_bytesInOrder[i]]) != 0)
+            place += 2;
+        m_places[m_bytesInOrder[i]] = place;
     }
-    return order;
-}
 
-int NameLocator::nearestByBytes(const Query& query, int field, const QByteArray& text, const ByteOrder& order) {
-    const auto compare = [&order](std::string_view a, std::string_view b) {
-        const std::size_t common = std::min(a.size(), b.size());
-        for (std::size_t i = 0; i < common; ++i) {
-            const unsigned short left = order[static_cast<unsigned char>(a[i])];
-            const unsigned short right = order[static_cast<unsigned char>(b[i])];
-            if (left != right)
-                return left < right ? -1 : 1;
-        }
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    struct Entry {
+        std::array<std::uint64_t, keyNumbers> key;
+        int row;
+        // Longer than the numbers hold: equal numbers do not make equal texts.
+        bool longer;
     };
-    const std::string_view wanted(text.constData(), static_cast<std::size_t>(text.size()));
-    int nearest = -1;
-    int last = -1;
-    std::string_view nearestText;
-    std::string_view lastText;
+    const RowStore& rows = query.rows();
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(query.rowCount()));
     for (int row = 0; row < query.rowCount(); ++row) {
-        if (query.isNull(row, field))
+        if (rows.isNull(row, field))
             continue;
-        const std::string_view stored = query.rows().raw(row, field);
-        if (compare(stored, wanted) >= 0 && (nearest < 0 || compare(stored, nearestText) < 0)) {
-            nearest = row;
-            nearestText = stored;
+        const std::string_view stored = rows.raw(row, field);
+        Entry entry{{}, row, stored.size() > keyNumbers * placesPerKey};
+        std::size_t at = 0;
+        for (std::uint64_t& number : entry.key) {
+            for (int i = 0; i < placesPerKey; ++i, ++at)
+                number = number << bitsPerPlace |
+                         (at < stored.size() ? m_places[static_cast<unsigned char>(stored[at])] : 0u);
         }
-        if (last < 0 || compare(stored, lastText) > 0) {
-            last = row;
-            lastText = stored;
-        }
+        entries.push_back(entry);
     }
-    return nearest >= 0 ? nearest : last;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        // The same beginning: a text that ends with it comes first.
+        if (a.longer != b.longer)
+            return !a.longer;
+        const int order = a.longer ? compareBytes(rows.raw(a.row, field), rows.raw(b.row, field)) : 0;
+        return order != 0 ? order < 0 : a.row < b.row;
+    });
+    m_rowsInOrder.reserve(entries.size());
+    for (const Entry& entry : entries)
+        m_rowsInOrder.push_back(entry.row);
 }
 
-int NameLocator::nearestByText(const Query& query, int field, const QString& text, const QCollator& collator) {
-    int nearest = -1;
-    int last = -1;
-    QString nearestText;
-    QString lastText;
+void NameLocator::orderTexts(const Query& query, int field) {
+    std::vector<std::pair<QCollatorSortKey, int>> entries;
     for (int row = 0; row < query.rowCount(); ++row) {
-        if (query.isNull(row, field))
-            continue;
-        const QString stored = query.displayText(row, field);
-        if (collator.compare(stored, text) >= 0 && (nearest < 0 || collator.compare(stored, nearestText) < 0)) {
-            nearest = row;
-            nearestText = stored;
-        }
-        if (last < 0 || collator.compare(stored, lastText) > 0) {
-            last = row;
-            lastText = stored;
-        }
+        if (!query.isNull(row, field))
+            entries.emplace_back(m_collator.sortKey(query.displayText(row, field)), row);
     }
-    return nearest >= 0 ? nearest : last;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (auto& [key, row] : entries) {
+        m_keysInOrder.push_back(std::move(key));
+        m_rowsInOrder.push_back(row);
+    }
+}
+
+NameLocator::Places NameLocator::placesOf(const QString& text) const {
+    Places places;
+    places.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar character : text) {
+        // The first byte whose character does not sort before the typed one.
+        const std::size_t at = partitionPoint(m_bytesInOrder.size(), [&](std::size_t i) {
+            return m_collator.compare(m_characters[m_bytesInOrder[i]], QString(character)) < 0;
+        });
+        if (at == m_bytesInOrder.size()) {
+            places.push_back(static_cast<unsigned short>(m_places[m_bytesInOrder.back()] + 1));
+            continue;
+        }
+        const unsigned short place = m_places[m_bytesInOrder[at]];
+        // A character of the code page, or one that sorts as it does, takes its place; any other
+        // character the place just before it.
+        const bool same = m_collator.compare(m_characters[m_bytesInOrder[at]], QString(character)) == 0;
+        places.push_back(same ? place : static_cast<unsigned short>(place - 1));
+    }
+    return places;
+}
+
+int NameLocator::compareBytes(std::string_view stored, const Places& places) const {
+    const std::size_t common = std::min(stored.size(), places.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned short place = m_places[static_cast<unsigned char>(stored[i])];
+        if (place != places[i])
+            return place < places[i] ? -1 : 1;
+    }
+    return stored.size() == places.size() ? 0 : (stored.size() < places.size() ? -1 : 1);
+}
+
+int NameLocator::compareBytes(std::string_view left, std::string_view right) const {
+    const std::size_t common = std::min(left.size(), right.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned short leftPlace = m_places[static_cast<unsigned char>(left[i])];
+        const unsigned short rightPlace = m_places[static_cast<unsigned char>(right[i])];
+        if (leftPlace != rightPlace)
+            return leftPlace < rightPlace ? -1 : 1;
+    }
+    return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
+}
+
+std::string_view NameLocator::storedText(int row) const {
+    return m_query->rows().raw(row, m_field);
 }

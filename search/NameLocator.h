@@ -1,24 +1,65 @@
 #pragma once
 
+#include <QCollator>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <array>
+#include <string_view>
+#include <vector>
 
 class Query;
-class QCollator;
 
 // The incremental locator: the row whose text in one field comes first, in Russian alphabetical
 // order regardless of letter case, among those at or after a typed text; the last row in that
-// order when every text comes before it. It reads the whole dataset. A single-byte character set
-// is compared as the stored bytes through a table of each byte's place in that order, so that a
-// search over a million rows stays quick enough for every keystroke.
+// order when every text comes before it. It reads the whole dataset (a long read that the user may
+// cancel), then keeps the rows in that order until the dataset is read anew, and answers every
+// further text by halving. A single-byte character set is compared as the stored bytes through a
+// table of each byte's place in that order, so that ordering a million rows decodes none of them.
 class NameLocator {
 public:
-    // -1 when the dataset has no row with a text in `field`.
+    NameLocator();
+    ~NameLocator();
+    NameLocator(const NameLocator&) = delete;
+    NameLocator& operator=(const NameLocator&) = delete;
+
+    // -1 when the dataset has no row with a text in `field`, or when the user cancelled its
+    // reading (the query's readCancelled() says so).
+    int nearest(Query& query, int field, const QString& text);
+    // The same with a locator of its own, which orders the rows for this one text.
     static int nearestRow(Query& query, int field, const QString& text);
 
 private:
-    using ByteOrder = std::array<unsigned short, 256>;
-    static ByteOrder byteOrder(const Query& query, const QCollator& collator);
-    static int nearestByBytes(const Query& query, int field, const QByteArray& text, const ByteOrder& order);
-    static int nearestByText(const Query& query, int field, const QString& text, const QCollator& collator);
+    // A text as places in the locator's order, compared unit by unit, the shorter first.
+    using Places = std::vector<unsigned short>;
+
+    bool isCurrent(const Query& query, int field) const;
+    void order(const Query& query, int field);
+    void orderBytes(const Query& query, int field);
+    void orderTexts(const Query& query, int field);
+    Places placesOf(const QString& text) const;
+    // Negative, zero or positive as the stored bytes sort before, equal to or after the places.
+    int compareBytes(std::string_view stored, const Places& places) const;
+    int compareBytes(std::string_view left, std::string_view right) const;
+    std::string_view storedText(int row) const;
+
+    QPointer<const Query> m_query;
+    int m_field = -1;
+    int m_rows = -1;
+    bool m_stale = true;
+    QMetaObject::Connection m_reopened;
+    QMetaObject::Connection m_closed;
+
+    QCollator m_collator;
+    bool m_byBytes = false;
+    // Each byte's character in the connection's code page, and its place: odd numbers, so that a
+    // typed character outside the code page can take the even place between two of them.
+    std::array<QString, 256> m_characters;
+    std::array<unsigned short, 256> m_places{};
+    // The bytes in the locator's order.
+    std::array<unsigned char, 256> m_bytesInOrder{};
+    // The rows with a text, in the locator's order; rows of equal texts in their dataset order.
+    std::vector<int> m_rowsInOrder;
+    // Without bytes to compare: each row's sort key, in the same order.
+    std::vector<QCollatorSortKey> m_keysInOrder;
 };

@@ -16,6 +16,7 @@ TForm3* Form3 = nullptr;
 namespace {
 
 const QString noTableText = QStringLiteral("Сначала выберите таблицу в главном окне");
+const QString cancelledText = QStringLiteral("Поиск отменён");
 // The name of a record: the second field of every catalogue table.
 constexpr int nameField = 1;
 
@@ -197,7 +198,8 @@ void TForm3::Button1Click(QObject*) {
             Dialogs::instance().message(QStringLiteral("Не задано значение поля для поиска"));
             return;
         }
-        if (!located(dataSet->locate(ui.Edit1->text(), {ui.Edit2->text()}, options)))
+        const bool found = dataSet->locate(ui.Edit1->text(), {ui.Edit2->text()}, options);
+        if (searchCancelled(dataSet) || !located(found))
             return;
         break;
     }
@@ -205,7 +207,8 @@ void TForm3::Button1Click(QObject*) {
         const Query::LocateOptions options = locateOptions();
         const SearchCriteria search = criteria();
         ui.DBGrid2->setDataSource(source);
-        if (!located(dataSet->locate(search.keyFields, search.keyValues, options)))
+        const bool found = dataSet->locate(search.keyFields, search.keyValues, options);
+        if (searchCancelled(dataSet) || !located(found))
             return;
         break;
     }
@@ -218,6 +221,8 @@ void TForm3::Button1Click(QObject*) {
     const SearchCriteria search = criteria();
     ui.DBGrid2->setDataSource(source);
     const QVariant result = dataSet->lookup(search.keyFields, search.keyValues, search.resultFields);
+    if (searchCancelled(dataSet))
+        return;
     if (!result.isValid()) {
         // Unassigned, holding nothing at all: not null, which Query::lookup() answers for no record,
         // no result field and a null result field alike.
@@ -228,6 +233,13 @@ void TForm3::Button1Click(QObject*) {
         setListText(ui.ListBox1, resultText(result));
         ui.ListBox1->show();
     }
+}
+
+bool TForm3::searchCancelled(const Query* dataSet) {
+    if (!dataSet->readCancelled())
+        return false;
+    Dialogs::instance().message(cancelledText);
+    return true;
 }
 
 bool TForm3::located(bool found) {
@@ -245,7 +257,9 @@ void TForm3::Edit11Change(QObject*) {
     Query* dataSet = source ? source->dataSet() : nullptr;
     if (!dataSet || ui.Edit11->text().isEmpty())
         return;
-    const int row = NameLocator::nearestRow(*dataSet, nameField, ui.Edit11->text());
+    const int row = m_locator.nearest(*dataSet, nameField, ui.Edit11->text());
+    if (searchCancelled(dataSet))
+        return;
     if (row >= 0)
         dataSet->setCurrentRow(row);
 }

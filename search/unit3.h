@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NameLocator.h"
 #include "Query.h"
 #include "ui_unit3.h"
 
@@ -34,10 +35,13 @@ private:
     SearchCriteria criteria() const;
     // After a Locate: shows the found record in DBGrid2, or says that none was found and hides it.
     bool located(bool found);
+    // Says that the user cancelled the reading that a search needed; true when it was cancelled.
+    static bool searchCancelled(const Query* dataSet);
     void setCaption(QLabel* label, const QString& text);
 
     // The fifteen boxes of the five columns.
     QList<QLineEdit*> m_columnBoxes;
+    NameLocator m_locator;
 };
 
 extern TForm3* Form3;

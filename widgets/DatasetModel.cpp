@@ -89,7 +89,10 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_query && m_query->fetchState() == Query::FetchState::Partial;
+    // After the user cancelled a read the views do not read on by themselves (a grid standing on the
+    // last row read would): the next read that the user asks for does.
+    return !parent.isValid() && m_query && m_query->fetchState() == Query::FetchState::Partial &&
+           !m_query->readCancelled();
 }
 
 void DatasetModel::fetchMore(const QModelIndex& parent) {

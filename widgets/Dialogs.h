@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class LongRead;
 class QWidget;
 
 // The one way to every modal interaction. The program runs on the real Qt dialogs (QtDialogs or the
@@ -29,6 +30,10 @@ public:
     virtual std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) = 0;
     // Shows a secondary window modally and returns when it is closed.
     virtual void showModal(QWidget* window) = 0;
+    // Runs a read that may take long, a slice at a time, and returns when it is done (true) or
+    // cancelled (false). Between slices the event loop runs: the windows repaint but take no input;
+    // after a short moment a progress dialog shows the rows read and offers to cancel.
+    virtual bool longRead(LongRead& read) = 0;
 
     // The installed dialogs; QtDialogs when none has been installed.
     static Dialogs& instance();

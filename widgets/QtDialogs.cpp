@@ -1,11 +1,17 @@
 #include "QtDialogs.h"
 
+#include "InputRefusal.h"
+#include "LongRead.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 
 namespace {
 
@@ -28,6 +34,27 @@ protected:
 private:
     QWidget* m_window;
     QEventLoop* m_loop;
+};
+
+// An override cursor put up once asked for, and taken away at the end of the scope.
+class ScopedOverrideCursor {
+public:
+    ScopedOverrideCursor() = default;
+    ~ScopedOverrideCursor() {
+        if (m_shown)
+            QApplication::restoreOverrideCursor();
+    }
+    ScopedOverrideCursor(const ScopedOverrideCursor&) = delete;
+    ScopedOverrideCursor& operator=(const ScopedOverrideCursor&) = delete;
+
+    void show(Qt::CursorShape shape) {
+        if (!m_shown)
+            QApplication::setOverrideCursor(shape);
+        m_shown = true;
+    }
+
+private:
+    bool m_shown = false;
 };
 
 } // namespace
@@ -82,6 +109,41 @@ void QtDialogs::showModal(QWidget* window) {
     loop.exec();
     if (guard)
         guard->setWindowModality(modality);
+}
+
+bool QtDialogs::longRead(LongRead& read) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // A read that ends within its first slice needs no turn of the event loop.
+    if (!read.readSlice(firstSlice))
+        return true;
+
+    InputRefusal refusal;
+    QProgressDialog progress(QApplication::activeWindow());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowTitle(QApplication::applicationDisplayName());
+    progress.setRange(0, 0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    refusal.allow(&progress);
+    ScopedOverrideCursor busyCursor;
+    std::chrono::milliseconds slice = firstSlice;
+    do {
+        progress.setLabelText(QStringLiteral("Прочитано записей: %1").arg(QLocale().toString(read.rowsRead())));
+        QElapsedTimer turn;
+        turn.start();
+        // Socket notifiers wait too: a signal that asks the program to end is taken after the read.
+        if (!progress.isVisible() && elapsed.elapsed() >= progressDelay.count())
+            progress.show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        slice = std::clamp(std::chrono::milliseconds(turn.elapsed() * sliceToTurn), firstSlice, longestSlice);
+        // Once the dialog is up it takes a click on its cancel button, and the pointer says so.
+        if (progress.isVisible())
+            busyCursor.show(Qt::BusyCursor);
+        if (progress.wasCanceled())
+            return false;
+    } while (read.readSlice(slice));
+    return true;
 }
 
 QString QtDialogs::qtFileFilter(const QString& filter) {

@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 
+#include <chrono>
+
 // The real dialogs: QMessageBox and QFileDialog, parented to the active window.
 // The login dialog belongs to the program: it subclasses QtDialogs and overrides login(); here a
 // login is answered as cancelled, so a connection without that subclass fails visibly.
@@ -14,6 +16,17 @@ public:
     std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
     // A QDialog runs its own exec(); any other window is made application-modal and waited for until hidden.
     void showModal(QWidget* window) override;
+    // A QProgressDialog, window-modal over the active window, with the rows read and a cancel button.
+    bool longRead(LongRead& read) override;
+
+    // How long a read runs before its progress dialog shows.
+    static constexpr std::chrono::milliseconds progressDelay{300};
+    // A slice reads for the time that the event loop's turn after it took, this many times over, so
+    // that reading, not repainting, takes the time (a grid that learns of new rows repaints); but
+    // never for longer than the windows can wait, nor shorter than a first slice.
+    static constexpr int sliceToTurn = 19;
+    static constexpr std::chrono::milliseconds firstSlice{25};
+    static constexpr std::chrono::milliseconds longestSlice{60};
 
     // "*.bmp|*.bmp" (description|pattern pairs, patterns separated by ';') in Qt's form:
     // "*.bmp (*.bmp)", entries separated by ";;".

@@ -56,6 +56,8 @@ private slots:
     void textReadsTheSameThroughEveryCharacterSet();
     void textFieldsGiveTheirLengthInCharacters_data();
     void textFieldsGiveTheirLengthInCharacters();
+    void textsAtTheirLongestReadBackWhole_data();
+    void textsAtTheirLongestReadBackWhole();
     void statementReadsProcedureOutput();
     void missingClientLibraryIsAClearError();
 };
@@ -279,6 +281,43 @@ void DatasetTest::textFieldsGiveTheirLengthInCharacters() {
     QCOMPARE(heroes.field(3).characterLength, 0);
     QCOMPARE(heroes.field(4).characterLength, 3);
     QCOMPARE(heroes.field(5).characterLength, 0);
+}
+
+void DatasetTest::textsAtTheirLongestReadBackWhole_data() {
+    QTest::addColumn<QString>("characterSet");
+    QTest::newRow("WIN1251: a byte a letter") << QStringLiteral("WIN1251");
+    QTest::newRow("UTF8: two bytes a letter") << QStringLiteral("UTF8");
+}
+
+// The row store keeps a text's length in one byte where the field's longest text fits in one.
+void DatasetTest::textsAtTheirLongestReadBackWhole() {
+    QFETCH(QString, characterSet);
+    TestCatalogue catalogue(false);
+    ConnectionSettings settings = catalogue.settings();
+    settings.characterSet = characterSet;
+    Session session(settings);
+    Query run(&session.transaction);
+    run.setSql(QStringLiteral("create table texts (short_text varchar(255) character set win1251, "
+                              "long_text varchar(256) character set win1251, fixed char(255) character set win1251, "
+                              "after_them integer)"));
+    run.execSql();
+    session.transaction.commit();
+    const QString longest = QString(254, QChar(u'Ж')) + QChar(u'я');
+    const QString longer = longest + QChar(u'!');
+    run.setSql(QStringLiteral("insert into texts values (:short_text, :long_text, :fixed, 7)"));
+    run.setParam(QStringLiteral("short_text"), longest);
+    run.setParam(QStringLiteral("long_text"), longer);
+    run.setParam(QStringLiteral("fixed"), longest);
+    run.execSql();
+
+    Query texts(&session.transaction);
+    texts.setSql(QStringLiteral("select * from texts"));
+    texts.open();
+    QCOMPARE(texts.currentText(0), longest);
+    QCOMPARE(texts.currentText(1), longer);
+    // A fixed-length text comes padded with blanks to its length in bytes.
+    QCOMPARE(texts.currentText(2).trimmed(), longest);
+    QCOMPARE(texts.currentText(3), QStringLiteral("7"));
 }
 
 void DatasetTest::statementReadsProcedureOutput() {

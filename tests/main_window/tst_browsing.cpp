@@ -9,7 +9,9 @@
 #include "unit6.h"
 #include "unit7.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -20,6 +22,19 @@ QStringList gridTitles() {
     for (int column = 0; column < model->columnCount(); ++column)
         titles.append(model->headerData(column, Qt::Horizontal).toString());
     return titles;
+}
+
+constexpr int samplePlaces = 13;
+
+// Adds `count` places ("Город 0", ...) and shows the place table, its first chunk read.
+Query* showManyPlaces(int count) {
+    DataModule2->IBQuery6->setSql(
+        QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                       "insert into mesto values(gen_id(n_mesto, 1), 'Город ' || :i); i = i + 1; end end")
+            .arg(count));
+    DataModule2->IBQuery6->execSql();
+    Form1->ui.RadioGroup1->pick(1);
+    return DataModule2->IBQuery2;
 }
 
 } // namespace
@@ -36,6 +51,8 @@ private slots:
     void switchingTablesKeepsEachPosition();
     void largeTableShowsOneChunkUntilLast();
     void movingBeyondTheFetchedRowsReadsOnlyAsFarAsNeeded();
+    void lastReadsInSlicesTheGridLearningOfEach();
+    void lastCancelledStandsOnTheLastRowRead();
     void launchersShowTheirWindowsAndListsStayOpen();
 };
 
@@ -207,6 +224,63 @@ void BrowsingTest::movingBeyondTheFetchedRowsReadsOnlyAsFarAsNeeded() {
     QTest::qWait(50);
     QCOMPARE(places->rowCount(), 2 * Query::chunkSize);
     QCOMPARE(Form1->ui.DBGrid1->currentIndex().row(), places->currentRow());
+}
+
+void BrowsingTest::lastReadsInSlicesTheGridLearningOfEach() {
+    AppFixture app;
+    app.showMainWindow();
+    Query* places = showManyPlaces(2500);
+    QAbstractItemModel* grid = Form1->ui.DBGrid1->model();
+    QSignalSpy inserted(grid, &QAbstractItemModel::rowsInserted);
+    QList<int> gridRows;
+    QList<bool> waitCursor;
+    app.dialogs().afterSlice = [&](const LongRead&) {
+        gridRows << grid->rowCount();
+        const QCursor* cursor = QApplication::overrideCursor();
+        waitCursor << (cursor && cursor->shape() == Qt::WaitCursor);
+    };
+
+    Form1->ui.Button4->click();
+
+    QCOMPARE(app.dialogs().longReads.size(), 1);
+    const ScriptedDialogs::LongReadRun& read = app.dialogs().longReads.first();
+    QVERIFY(!read.cancelled);
+    QVERIFY(read.slices > 1);
+    // After each slice the grid already shows every row read, told once.
+    QCOMPARE(inserted.size(), read.slices);
+    QCOMPARE(gridRows.size(), read.slices);
+    QCOMPARE(gridRows.constLast(), places->rowCount());
+    QVERIFY(std::is_sorted(gridRows.cbegin(), gridRows.cend()));
+    QCOMPARE(waitCursor, QList<bool>(read.slices, true));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(places->fetchState(), Query::FetchState::Complete);
+    QCOMPARE(Form1->ui.DBGrid1->currentIndex().row(), places->rowCount() - 1);
+    QVERIFY(app.dialogs().calls().isEmpty());
+}
+
+void BrowsingTest::lastCancelledStandsOnTheLastRowRead() {
+    AppFixture app;
+    app.showMainWindow();
+    Query* places = showManyPlaces(2500);
+    app.dialogs().cancelAfterSlices << 20;
+
+    Form1->ui.Button4->click();
+
+    QCOMPARE(app.dialogs().longReads.size(), 1);
+    const ScriptedDialogs::LongReadRun& read = app.dialogs().longReads.first();
+    QVERIFY(read.cancelled);
+    QCOMPARE(places->rowCount(), read.rowsRead);
+    QCOMPARE(places->fetchState(), Query::FetchState::Partial);
+    QCOMPARE(places->currentRow(), read.rowsRead - 1);
+    QCOMPARE(Form1->ui.DBGrid1->model()->rowCount(), read.rowsRead);
+    QCOMPARE(Form1->ui.DBGrid1->currentIndex().row(), read.rowsRead - 1);
+    QCOMPARE(places->currentText(1), QStringLiteral("Город %1").arg(read.rowsRead - 1 - samplePlaces));
+    QVERIFY(app.dialogs().calls().isEmpty());
+
+    // "Последняя" again reads the rest.
+    Form1->ui.Button4->click();
+    QCOMPARE(places->fetchState(), Query::FetchState::Complete);
+    QCOMPARE(places->currentText(1), QStringLiteral("Город 2499"));
 }
 
 void BrowsingTest::launchersShowTheirWindowsAndListsStayOpen() {

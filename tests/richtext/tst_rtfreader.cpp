@@ -105,6 +105,7 @@ private slots:
     void readsParagraphAlignment();
     void buildsTable_data();
     void buildsTable();
+    void buildsTableOfManyRows();
     void keepsHiddenPartsHiddenWhenTruncated();
     void replacesPreviousContent();
     void readsFile();
@@ -395,6 +396,29 @@ void RtfReaderTest::buildsTable() {
         }
     }
     QCOMPARE(document.lastBlock().text(), after);
+}
+
+void RtfReaderTest::buildsTableOfManyRows() {
+    constexpr int rows = 3000;
+    QByteArray rtf = R"({\rtf1 before\par)";
+    for (int row = 0; row < rows; ++row)
+        rtf += "\\trowd\\cellx1000\\cellx2000\\intbl r" + QByteArray::number(row) + "\\cell {\\b b}\\par c\\cell\\row";
+    rtf += R"(\pard after})";
+
+    QTextDocument document;
+    RtfReader::read(rtf, &document);
+    const QTextTable* table = firstTable(document);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), rows);
+    QCOMPARE(table->columns(), 2);
+    for (const int row : {0, 1, rows / 2, rows - 1}) {
+        QCOMPARE(table->cellAt(row, 0).firstCursorPosition().block().text(), QStringLiteral("r%1").arg(row));
+        const QTextBlock bold = table->cellAt(row, 1).firstCursorPosition().block();
+        QCOMPARE(bold.text(), QStringLiteral("b"));
+        QVERIFY(bold.begin().fragment().charFormat().fontWeight() == QFont::Bold);
+        QCOMPARE(bold.next().text(), QStringLiteral("c"));
+    }
+    QCOMPARE(document.lastBlock().text(), QStringLiteral("after"));
 }
 
 void RtfReaderTest::keepsHiddenPartsHiddenWhenTruncated() {

@@ -4,6 +4,7 @@
 #include "TestCatalogue.h"
 #include "Transaction.h"
 
+#include <QCollator>
 #include <QTest>
 
 // The incremental locator over the sample heroes' names (FIO), once over a WIN1251 connection
@@ -17,6 +18,9 @@ private slots:
     void nearestRow();
     void readsTheWholeDataset();
     void emptyDatasetHasNoRow();
+    void keptOrderAgreesWithTheCollator_data();
+    void keptOrderAgreesWithTheCollator();
+    void keptOrderFollowsTheDatasetOpenedAnew();
 
 private:
     Query* heroes(const QString& characterSet);
@@ -123,6 +127,60 @@ void TestNameLocator::emptyDatasetHasNoRow() {
     none.setSql(QStringLiteral("select * from mesto where key_mesto < 0"));
     none.open();
     QCOMPARE(NameLocator::nearestRow(none, 1, QStringLiteral("А")), -1);
+}
+
+void TestNameLocator::keptOrderAgreesWithTheCollator_data() {
+    QTest::addColumn<QString>("characterSet");
+    QTest::newRow("WIN1251") << QStringLiteral("WIN1251");
+    QTest::newRow("UTF8") << QStringLiteral("UTF8");
+}
+
+// One locator answers keystroke after keystroke from the order it made once, as a scan of every
+// name with the collator would; letters outside the code page (Ä, Ω) included.
+void TestNameLocator::keptOrderAgreesWithTheCollator() {
+    QFETCH(QString, characterSet);
+    Query* query = heroes(characterSet);
+    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto scanned = [&](const QString& text) {
+        int nearest = -1;
+        int last = -1;
+        for (int row = 0; row < query->rowCount(); ++row) {
+            const QString name = query->displayText(row, 1);
+            if (collator.compare(name, text) >= 0 &&
+                (nearest < 0 || collator.compare(name, query->displayText(nearest, 1)) < 0))
+                nearest = row;
+            if (last < 0 || collator.compare(name, query->displayText(last, 1)) > 0)
+                last = row;
+        }
+        return nearest >= 0 ? nearest : last;
+    };
+
+    NameLocator locator;
+    for (const char* text : {"К", "Ке", "Кен", "Кент", "кз", "Гр", "Гро", "Гром ", "Ä", "Ω", "Кä", "ё", "Ёж", "Я", "A",
+                             "Б", "Бэ", "Уэйн Брюс", "Уэйн Брюсс"}) {
+        const QString typed = QString::fromUtf8(text);
+        QCOMPARE(query->displayText(locator.nearest(*query, 1, typed), 1), query->displayText(scanned(typed), 1));
+    }
+}
+
+void TestNameLocator::keptOrderFollowsTheDatasetOpenedAnew() {
+    Transaction* transaction = m_transactions[QStringLiteral("WIN1251")].get();
+    Query names(transaction);
+    names.setSql(QStringLiteral("select key_hero, fio from hero order by key_hero"));
+    names.open();
+    NameLocator locator;
+    QCOMPARE(names.displayText(locator.nearest(names, 1, QStringLiteral("Я")), 1), QStringLiteral("Хоулетт Джеймс"));
+
+    // The same number of rows, another name.
+    Query rename(transaction);
+    rename.setSql(QStringLiteral("update hero set fio = 'Яковлев Ян' where key_hero = 1"));
+    rename.execSql();
+    names.close();
+    names.open();
+
+    QCOMPARE(names.displayText(locator.nearest(names, 1, QStringLiteral("Я")), 1), QStringLiteral("Яковлев Ян"));
+    transaction->rollback();
 }
 
 QTEST_MAIN(TestNameLocator)

@@ -63,6 +63,8 @@ private slots:
     void incrementalLocatorMovesAsTheUserTypes();
     void incrementalLocatorWaitsForATable();
     void mainWindowSearchModeOpensTheWindow();
+    void cancelledSearchSaysSoAndMovesNothing_data();
+    void cancelledSearchSaysSoAndMovesNothing();
 
 private:
     // Shows the search window as the main window's search mode does, and activates it.
@@ -493,6 +495,46 @@ void TestSearchWindow::mainWindowSearchModeOpensTheWindow() {
     QCOMPARE(mainGridRow(), 2);
     QCOMPARE(ui.DBGrid1->currentIndex().row(), 2);
     QCOMPARE(ui.DBGrid2->currentIndex().row(), 2);
+}
+
+void TestSearchWindow::cancelledSearchSaysSoAndMovesNothing_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("Locate") << 0;
+    QTest::newRow("Lookup") << 1;
+    QTest::newRow("incremental locator") << 2;
+}
+
+void TestSearchWindow::cancelledSearchSaysSoAndMovesNothing() {
+    QFETCH(int, kind);
+    DataModule2->IBQuery6->setSql(
+        QStringLiteral("execute block as declare i int = 0; begin while (i < 2500) do begin "
+                       "insert into hero (key_hero, fio, nic) values (gen_id(n_hero, 1), 'Яшин ' || :i, "
+                       "'Ёжик ' || :i); i = i + 1; end end"));
+    DataModule2->IBQuery6->execSql();
+    chooseTable(0);
+    Query* heroes = DataModule2->IBQuery1;
+    heroes->setCurrentRow(5);
+    openSearch();
+    Ui::TForm3& ui = Form3->ui;
+    m_app->dialogs().cancelAfterSlices << 3;
+
+    ui.RadioGroup2->pick(kind);
+    if (kind == 2) {
+        ui.Edit11->setText(QStringLiteral("Яшин 2400"));
+    } else {
+        if (kind == 0)
+            ui.RadioGroup1->pick(0);
+        setBoxes({{"Edit1", "NIC"}, {"Edit2", "Ёжик 2400"}, {"Edit12", "FIO"}});
+        ui.Button1->click();
+    }
+
+    QCOMPARE(m_app->dialogs().longReads.size(), 1);
+    QVERIFY(m_app->dialogs().longReads.first().cancelled);
+    QCOMPARE(m_app->dialogs().texts(Kind::Message), QStringList{QStringLiteral("Поиск отменён")});
+    QCOMPARE(heroes->currentRow(), 5);
+    QCOMPARE(mainGridRow(), 5);
+    QVERIFY(!ui.ListBox1->isVisible());
+    QVERIFY(heroes->rowCount() < 22 + 2500);
 }
 
 QTEST_MAIN(TestSearchWindow)

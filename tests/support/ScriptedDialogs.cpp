@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "LongRead.h"
+
 ScriptedDialogs::Scope::Scope() {
     auto dialogs = std::make_unique<ScriptedDialogs>();
     m_dialogs = dialogs.get();
@@ -40,6 +42,23 @@ void ScriptedDialogs::showModal(QWidget* window) {
     m_calls.append({Kind::ShowModal, window->objectName(), {}, false});
     shownWindows.append(window);
     window->show();
+}
+
+bool ScriptedDialogs::longRead(LongRead& read) {
+    const int cancelAfter = cancelAfterSlices.isEmpty() ? -1 : cancelAfterSlices.dequeue();
+    LongReadRun run;
+    bool more = true;
+    while (more && run.slices != cancelAfter) {
+        // No time at all for a slice: each reads the fewest rows that a slice reads.
+        more = read.readSlice(std::chrono::milliseconds::zero());
+        ++run.slices;
+        run.rowsRead = read.rowsRead();
+        if (afterSlice)
+            afterSlice(read);
+    }
+    run.cancelled = more;
+    longReads.append(run);
+    return !run.cancelled;
 }
 
 QStringList ScriptedDialogs::texts(Kind kind) const {

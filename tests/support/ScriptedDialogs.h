@@ -7,10 +7,13 @@
 #include <QQueue>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 // The dialog seam for tests: records every call and answers from queues. An empty queue gives the
 // cautious answer (No, cancel) and the call is recorded as unanswered, so a test sees when it asked
-// more than it scripted. showModal() shows the window without blocking and records it.
+// more than it scripted. showModal() shows the window without blocking and records it. A long read
+// runs in slices of a few rows each, straight through, and is recorded apart from the dialogs
+// answered (longReads); it runs to its end unless cancelAfterSlices says when to cancel it.
 //
 //     ScriptedDialogs::Scope dialogs;          // installed until the end of the scope
 //     dialogs->confirmAnswers << true;
@@ -53,6 +56,14 @@ public:
     std::optional<QString> openFile(const QString& filter) override;
     std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
     void showModal(QWidget* window) override;
+    bool longRead(LongRead& read) override;
+
+    struct LongReadRun {
+        int slices = 0;
+        // The dataset's rows when the read ended or was cancelled.
+        int rowsRead = 0;
+        bool cancelled = false;
+    };
 
     const QList<Call>& calls() const { return m_calls; }
     // The texts of the recorded calls of one kind, in order.
@@ -63,6 +74,12 @@ public:
     QQueue<std::optional<Connection::LoginAnswer>> loginAnswers;
     // The windows shown through showModal(), in order.
     QList<QPointer<QWidget>> shownWindows;
+    // For each long read in turn, the number of slices after which the user cancels it.
+    QQueue<int> cancelAfterSlices;
+    // Called after each slice of a long read, as the event loop would run then.
+    std::function<void(const LongRead&)> afterSlice;
+    // The long reads run, in order.
+    QList<LongReadRun> longReads;
 
 private:
     QList<Call> m_calls;

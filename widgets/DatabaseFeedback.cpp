@@ -1,0 +1,13 @@
+#include "DatabaseFeedback.h"
+
+#include "Dialogs.h"
+#include "WaitCursor.h"
+
+DatabaseFeedback::DatabaseFeedback()
+    : m_previousIndicator(DatabaseWait::install(&WaitCursor::indicate)),
+      m_previousRunner(LongRead::installRunner([](LongRead& read) { return Dialogs::instance().longRead(read); })) {}
+
+DatabaseFeedback::~DatabaseFeedback() {
+    LongRead::installRunner(std::move(m_previousRunner));
+    DatabaseWait::install(std::move(m_previousIndicator));
+}

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The connection settings in an INI file in the user's configuration folder, readable by its owner
-// only. The first start writes it with the delivered values.
+// only (the file 0600 from its creation on, the folder 0700; wider ones are narrowed). The first start
+// writes it with the delivered values.
 class Configuration {
 public:
     static QString filePath();
@@ -13,7 +14,8 @@ public:
     static QString deliveredDatabasePath();
 
     // Reads the settings from `path`, writing the delivered file first when there is none. When the
-    // file cannot be read or written, the delivered values are used and `problem` says why.
+    // file cannot be read or written, or is no settings file, the delivered values are used, `problem`
+    // says why, and an existing file is left as it is for the user to mend.
     static ConnectionSettings load(const QString& path, QString* problem);
 
 private:

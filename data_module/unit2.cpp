@@ -4,8 +4,11 @@
 #include "DataSource.h"
 #include "DatabaseError.h"
 #include "Dialogs.h"
+#include "HandlerGuard.h"
 #include "Query.h"
 #include "Transaction.h"
+
+#include <QTimer>
 
 TDataModule2* DataModule2 = nullptr;
 
@@ -20,6 +23,12 @@ TDataModule2::TDataModule2(const ConnectionSettings& settings, QObject* parent) 
     });
     IBTransaction1 = new Transaction(IBDatabase1, this);
     IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
+    // Connected before the queries exist, so that this runs before they close themselves on the same
+    // signal: Qt calls the slots of a signal in the order they were connected.
+    connect(IBDatabase1, &Connection::lost, this, [this] { m_openWhenLost = openSharedQueries(); });
+    // After the action that attached again is over, so that none of its steps is entered twice.
+    connect(IBDatabase1, &Connection::restored, this,
+            [this] { QTimer::singleShot(0, this, guarded([this] { reopenAfterLoss(); })); });
 
     IBQuery1 = makeQuery("IBQuery1", QStringLiteral("select * from hero "));
     IBQuery2 = makeQuery("IBQuery2", QStringLiteral("select * from mesto"));
@@ -57,6 +66,21 @@ TDataModule2::~TDataModule2() {
     const QList<QObject*> components = children();
     for (auto it = components.crbegin(); it != components.crend(); ++it)
         delete *it;
+}
+
+QList<Query*> TDataModule2::openSharedQueries() const {
+    QList<Query*> open;
+    for (Query* query : {IBQuery1, IBQuery2, IBQuery3, IBQuery4, IBQuery5, IBQuery7, IBQuery8, IBQuery9, IBQuery10}) {
+        if (query->isOpen())
+            open.append(query);
+    }
+    return open;
+}
+
+void TDataModule2::reopenAfterLoss() {
+    const QList<Query*> queries = std::exchange(m_openWhenLost, {});
+    for (Query* query : queries)
+        query->open();
 }
 
 Query* TDataModule2::makeQuery(const char* name, const QString& sql) {

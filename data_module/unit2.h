@@ -3,6 +3,7 @@
 #include "ConnectionSettings.h"
 #include "DatabaseFeedback.h"
 
+#include <QList>
 #include <QObject>
 
 class Connection;
@@ -50,10 +51,16 @@ public:
     DataSource* DataSource11;
 
 private:
+    // The table queries and name lists that are open; a lost connection closes them, and they are
+    // opened again once it is back.
+    QList<Query*> openSharedQueries() const;
+    void reopenAfterLoss();
     DatabaseFeedback m_feedback;
 
     Query* makeQuery(const char* name, const QString& sql);
     DataSource* makeSource(const char* name, Query* dataSet);
+
+    QList<Query*> m_openWhenLost;
 };
 
 extern TDataModule2* DataModule2;

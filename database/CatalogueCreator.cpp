@@ -129,6 +129,8 @@ void CatalogueCreator::build(const QString& databasePath, const ConnectionSettin
     // The scripts are written for these, whatever the configuration says.
     creating.characterSet = QStringLiteral("WIN1251");
     creating.dialect = 3;
+    // The creator owns what it creates; the roles come with the schema.
+    creating.role.clear();
     Connection connection;
     connection.setSettings(creating);
     // An existing file makes this fail with the server's message before anything is touched.

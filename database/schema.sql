@@ -153,3 +153,53 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* Rights on a server. CATALOGUE_READER reads the catalogue, its views and the audit trail and asks
+   for ages; CATALOGUE_EDITOR may also add, change and delete rows of the five tables. The audit trail
+   is written by its triggers only, with their own rights, and names CURRENT_USER, the user who
+   logged in whatever role is used. Give users a role with, for instance,
+     GRANT CATALOGUE_EDITOR TO IVANOV;
+   and name the role in the program's configuration (Role=CATALOGUE_EDITOR). */
+CREATE ROLE catalogue_reader;
+CREATE ROLE catalogue_editor;
+
+GRANT SELECT ON hero TO ROLE catalogue_reader;
+GRANT SELECT ON mesto TO ROLE catalogue_reader;
+GRANT SELECT ON sposobnost TO ROLE catalogue_reader;
+GRANT SELECT ON vselennay TO ROLE catalogue_reader;
+GRANT SELECT ON alias TO ROLE catalogue_reader;
+GRANT SELECT ON h_date TO ROLE catalogue_reader;
+GRANT SELECT ON hr_date TO ROLE catalogue_reader;
+GRANT SELECT ON audit TO ROLE catalogue_reader;
+GRANT EXECUTE ON PROCEDURE age TO ROLE catalogue_reader;
+
+GRANT SELECT, INSERT, UPDATE, DELETE ON hero TO ROLE catalogue_editor;
+GRANT SELECT, INSERT, UPDATE, DELETE ON mesto TO ROLE catalogue_editor;
+GRANT SELECT, INSERT, UPDATE, DELETE ON sposobnost TO ROLE catalogue_editor;
+GRANT SELECT, INSERT, UPDATE, DELETE ON vselennay TO ROLE catalogue_editor;
+GRANT SELECT, INSERT, UPDATE, DELETE ON alias TO ROLE catalogue_editor;
+GRANT USAGE ON GENERATOR n_hero TO ROLE catalogue_editor;
+GRANT USAGE ON GENERATOR n_mesto TO ROLE catalogue_editor;
+GRANT USAGE ON GENERATOR n_sposobnost TO ROLE catalogue_editor;
+GRANT USAGE ON GENERATOR n_vselennay TO ROLE catalogue_editor;
+GRANT USAGE ON GENERATOR n_alias TO ROLE catalogue_editor;
+GRANT SELECT ON h_date TO ROLE catalogue_editor;
+GRANT SELECT ON hr_date TO ROLE catalogue_editor;
+GRANT SELECT ON audit TO ROLE catalogue_editor;
+GRANT EXECUTE ON PROCEDURE age TO ROLE catalogue_editor;
+
+GRANT INSERT ON audit TO TRIGGER hero_audit;
+GRANT INSERT ON audit TO TRIGGER mesto_audit;
+GRANT INSERT ON audit TO TRIGGER sposobnost_audit;
+GRANT INSERT ON audit TO TRIGGER vselennay_audit;
+GRANT INSERT ON audit TO TRIGGER alias_audit;
+GRANT USAGE ON GENERATOR n_audit TO TRIGGER hero_audit;
+GRANT USAGE ON GENERATOR n_audit TO TRIGGER mesto_audit;
+GRANT USAGE ON GENERATOR n_audit TO TRIGGER sposobnost_audit;
+GRANT USAGE ON GENERATOR n_audit TO TRIGGER vselennay_audit;
+GRANT USAGE ON GENERATOR n_audit TO TRIGGER alias_audit;
+GRANT SELECT ON hero TO PROCEDURE age;
+GRANT EXECUTE ON FUNCTION full_years TO PROCEDURE age;
+GRANT SELECT ON hero TO VIEW h_date;
+GRANT SELECT ON hero TO VIEW hr_date;
+GRANT EXECUTE ON FUNCTION full_years TO VIEW hr_date;

@@ -8,6 +8,35 @@
 
 using namespace Firebird;
 
+namespace {
+
+// The codes by which the client says that an attachment is gone: the network or the server went
+// away, or the server shut the attachment down (restarted, database shut down, attachment killed).
+bool showsConnectionDead(const DatabaseError& error) {
+    for (const qint64 code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                              isc_conn_lost, isc_att_shutdown, isc_shutdown, isc_bad_db_handle}) {
+        if (error.hasCode(code))
+            return true;
+    }
+    return false;
+}
+
+// A record that another transaction is changing, or changed while this one waited for it: Firebird 3
+// says "deadlock" and "update conflicts with concurrent update" for both, and for a wait that ran out.
+bool showsLockedRecord(const DatabaseError& error) {
+    for (const qint64 code : {isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_lock_timeout}) {
+        if (error.hasCode(code))
+            return true;
+    }
+    return false;
+}
+
+DatabaseError withLine(const DatabaseError& error, const QString& line) {
+    return DatabaseError(error.text() + u'\n' + line, error.codes());
+}
+
+} // namespace
+
 Connection::Connection(QObject* parent) : QObject(parent), m_codec(std::make_unique<TextCodec>()) {
     // The client library is loaded when the connection is created, as the program's start-up expects.
     m_master = FirebirdClient::master();
@@ -29,6 +58,16 @@ IUtil* Connection::util() const {
 void Connection::open() {
     if (isOpen())
         return;
+    if (!m_loginAfterLoss || !attachAgain(*m_loginAfterLoss))
+        attachAfterLogin();
+    m_loginAfterLoss.reset();
+    if (m_restorePending) {
+        m_restorePending = false;
+        emit restored();
+    }
+}
+
+void Connection::attachAfterLogin() {
     QString userName = m_settings.userName;
     QString password = m_settings.password;
     if (m_settings.loginPrompt && m_loginPrompt) {
@@ -43,6 +82,19 @@ void Connection::open() {
     attach(userName, password, false);
 }
 
+bool Connection::attachAgain(const LoginAnswer& login) {
+    try {
+        attach(login.userName, login.password, false);
+        return true;
+    } catch (const DatabaseError& error) {
+        // Anything but a refused login (the server still down, say) is the next attempt's to try again.
+        if (!error.hasCode(isc_login))
+            throw;
+        m_loginAfterLoss.reset();
+        return false;
+    }
+}
+
 void Connection::ensureOpen() {
     if (!isOpen())
         open();
@@ -55,21 +107,25 @@ void Connection::createDatabase() {
 
 void Connection::attach(const QString& userName, const QString& password, bool create) {
     FirebirdStatus status(m_master);
-    IXpbBuilder* dpb = nullptr;
-    IProvider* provider = nullptr;
+    const auto dispose = [](IXpbBuilder* builder) { builder->dispose(); };
+    const auto release = [](IProvider* provider) { provider->release(); };
+    std::unique_ptr<IXpbBuilder, decltype(dispose)> dpb(nullptr, dispose);
+    std::unique_ptr<IProvider, decltype(release)> provider(nullptr, release);
     status.run(
         [&] {
-            dpb = util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+            dpb.reset(util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
             dpb->insertTag(&status, isc_dpb_utf8_filename);
             dpb->insertString(&status, isc_dpb_user_name, userName.toUtf8().constData());
             dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
             dpb->insertString(&status, isc_dpb_lc_ctype, m_settings.characterSet.toLatin1().constData());
             dpb->insertInt(&status, isc_dpb_sql_dialect, m_settings.dialect);
+            if (!m_settings.role.isEmpty())
+                dpb->insertString(&status, isc_dpb_sql_role_name, m_settings.role.toUtf8().constData());
             if (create) {
                 dpb->insertInt(&status, isc_dpb_page_size, 8192);
                 dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
             }
-            provider = m_master->getDispatcher();
+            provider.reset(m_master->getDispatcher());
             const QByteArray name = m_settings.databaseName.toUtf8();
             m_attachment = create ? provider->createDatabase(&status, name.constData(), dpb->getBufferLength(&status),
                                                              dpb->getBuffer(&status))
@@ -77,13 +133,43 @@ void Connection::attach(const QString& userName, const QString& password, bool c
                                                              dpb->getBuffer(&status));
         },
         m_codec.get());
-    if (provider)
-        provider->release();
-    if (dpb)
-        dpb->dispose();
+    m_login = LoginAnswer{userName, password};
+}
+
+DatabaseError Connection::interpret(const DatabaseError& error) {
+    if (isOpen() && showsConnectionDead(error)) {
+        markLost();
+        return withLine(error,
+                        QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова."));
+    }
+    if (showsLockedRecord(error)) {
+        const QString wait = m_settings.lockTimeout > 0
+                                 ? QStringLiteral("; её ждут не дольше %1 с").arg(m_settings.lockTimeout)
+                                 : QString();
+        return withLine(error, QStringLiteral("Запись изменяет другой пользователь%1. Повторите действие, когда он "
+                                              "сохранит изменения.")
+                                   .arg(wait));
+    }
+    return error;
+}
+
+void Connection::markLost() {
+    if (!m_attachment)
+        return;
+    if (m_transaction)
+        m_transaction->abandon();
+    // A detach would only wait on a server that is not there.
+    m_attachment->release();
+    m_attachment = nullptr;
+    m_loginAfterLoss = m_login;
+    m_login.reset();
+    m_restorePending = true;
+    emit lost();
 }
 
 void Connection::close() {
+    m_loginAfterLoss.reset();
+    m_restorePending = false;
     if (!m_attachment)
         return;
     if (m_transaction && m_transaction->isActive())
@@ -96,4 +182,5 @@ void Connection::close() {
         m_attachment->release();
     }
     m_attachment = nullptr;
+    m_login.reset();
 }

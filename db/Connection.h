@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "DatabaseError.h"
 #include "TextCodec.h"
 
 #include <QObject>
@@ -18,6 +19,9 @@ class Transaction;
 
 // The one attachment to a catalogue database. Connecting asks the login prompt first when the
 // settings say so; a cancelled prompt fails with the same text as a refused attempt would carry.
+// An attachment found dead (server stopped, network gone, attachment killed) is let go: the error
+// that showed it says so once, and the next open() attaches again with the user name and password
+// that worked, asking the login prompt only when the server refuses them.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +41,8 @@ public:
     const ConnectionSettings& settings() const { return m_settings; }
     void setLoginPrompt(LoginPrompt prompt) { m_loginPrompt = std::move(prompt); }
 
-    // Attaches (after the login prompt when enabled); throws DatabaseError.
+    // Attaches (after the login prompt when enabled, unless attaching again after a loss); throws
+    // DatabaseError.
     void open();
     void ensureOpen();
     // Commits an active transaction of this connection first (rolls it back when that fails).
@@ -49,13 +54,29 @@ public:
 
     void registerTransaction(Transaction* transaction) { m_transaction = transaction; }
 
+    // The error of a call on this connection as the user reads it. One that shows the attachment
+    // dead marks the connection lost first; it and a wait for another user's lock that ran out get
+    // a line that says what happened and what to do.
+    DatabaseError interpret(const DatabaseError& error);
+    // Lets go of a dead attachment and its transaction without asking the server, and says so (lost()).
+    void markLost();
+
     Firebird::IMaster* master() const { return m_master; }
     Firebird::IUtil* util() const;
     Firebird::IAttachment* attachment() const { return m_attachment; }
     const TextCodec& codec() const { return *m_codec; }
 
+signals:
+    // The attachment was found dead; every dataset on it is closed.
+    void lost();
+    // Attached again after a loss.
+    void restored();
+
 private:
     void attach(const QString& userName, const QString& password, bool create);
+    void attachAfterLogin();
+    // False when the server refuses the login that worked before the loss.
+    bool attachAgain(const LoginAnswer& login);
 
     ConnectionSettings m_settings;
     LoginPrompt m_loginPrompt;
@@ -63,4 +84,8 @@ private:
     Firebird::IAttachment* m_attachment = nullptr;
     Transaction* m_transaction = nullptr;
     std::unique_ptr<TextCodec> m_codec;
+    // What the open attachment logged in with, and what attaching again after a loss uses.
+    std::optional<LoginAnswer> m_login;
+    std::optional<LoginAnswer> m_loginAfterLoss;
+    bool m_restorePending = false;
 };

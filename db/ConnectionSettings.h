@@ -9,4 +9,10 @@ struct ConnectionSettings {
     QString characterSet = QStringLiteral("WIN1251");
     int dialect = 3;
     bool loginPrompt = true;
+    // The SQL role to connect with (the catalogue defines CATALOGUE_READER and CATALOGUE_EDITOR);
+    // empty connects without one.
+    QString role;
+    // Seconds a statement waits for a record that another user is changing before it fails;
+    // 0 or less fails at once.
+    int lockTimeout = 5;
 };

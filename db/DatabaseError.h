@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <stdexcept>
 
-// The one error type of the data layer: it carries the server's (or the layer's) own text.
+// The one error type of the data layer: it carries the server's (or the layer's) own text and, for
+// an error of the client library, the error codes of its status vector (isc_*, outermost first).
 class DatabaseError : public std::runtime_error {
 public:
-    explicit DatabaseError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit DatabaseError(const QString& text, QList<qint64> codes = {})
+        : std::runtime_error(text.toStdString()), m_text(text), m_codes(std::move(codes)) {}
 
     QString text() const { return m_text; }
+    const QList<qint64>& codes() const { return m_codes; }
+    bool hasCode(qint64 code) const { return m_codes.contains(code); }
 
 private:
     QString m_text;
+    QList<qint64> m_codes;
 };

@@ -10,4 +10,6 @@ struct FieldInfo {
     FieldType type = FieldType::Text;
     int scale = 0;     // negative decimal places of Scaled fields
     unsigned size = 0; // bytes of the value in the packed row (text: its maximum length)
+    // Text of a declared length: the most characters it holds. 0 for other fields and text blobs.
+    int characterLength = 0;
 };

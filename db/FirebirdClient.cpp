@@ -45,3 +45,8 @@ Firebird::IMaster* FirebirdClient::master(const QString& libraryName) {
     loaded.insert(libraryName, master);
     return master;
 }
+
+QFunctionPointer FirebirdClient::entryPoint(const char* name, const QString& libraryName) {
+    master(libraryName);
+    return QLibrary::resolve(libraryName, name);
+}

@@ -15,4 +15,9 @@ public:
     // Returns the master interface of the loaded library, loading it on the first call.
     // Throws DatabaseError when the library or its entry point cannot be found.
     static Firebird::IMaster* master(const QString& libraryName = QString::fromLatin1(defaultLibrary));
+
+    // An entry point of the library's ISC API, for what the object interfaces do not offer; null when
+    // the library has none. Loads the library as master() does; throws as it does.
+    static QFunctionPointer entryPoint(const char* name,
+                                       const QString& libraryName = QString::fromLatin1(defaultLibrary));
 };

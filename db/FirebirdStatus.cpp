@@ -1,10 +1,39 @@
 #include "FirebirdStatus.h"
 
+#include "Connection.h"
 #include "TextCodec.h"
+
+FirebirdStatus::FirebirdStatus(Connection* connection)
+    : m_master(connection->master()), m_connection(connection), m_status(m_master->getStatus()) {}
 
 DatabaseError FirebirdStatus::toError(Firebird::IMaster* master, Firebird::IStatus* status, const TextCodec* codec) {
     char buffer[2048];
     const unsigned length = master->getUtilInterface()->formatStatus(buffer, sizeof buffer, status);
     const QString text = codec ? codec->decode(buffer, length) : QString::fromLocal8Bit(buffer, length);
-    return DatabaseError(text.trimmed());
+    return DatabaseError(text.trimmed(), errorCodes(status));
+}
+
+QList<qint64> FirebirdStatus::errorCodes(Firebird::IStatus* status) {
+    QList<qint64> codes;
+    for (const intptr_t* item = status->getErrors(); *item != isc_arg_end;) {
+        switch (*item) {
+        case isc_arg_gds:
+            codes.append(item[1]);
+            item += 2;
+            break;
+        case isc_arg_cstring:
+            item += 3;
+            break;
+        default:
+            item += 2;
+            break;
+        }
+    }
+    return codes;
+}
+
+DatabaseError FirebirdStatus::failure(Firebird::IStatus* status, const TextCodec* codec) const {
+    if (!m_connection)
+        return toError(m_master, status, codec);
+    return m_connection->interpret(toError(m_master, status, codec ? codec : &m_connection->codec()));
 }

@@ -4,6 +4,7 @@
 
 #include <firebird/Interface.h>
 
+class Connection;
 class TextCodec;
 
 // A throwing status for one call sequence on the client API; turns the client's exception into
@@ -11,6 +12,9 @@ class TextCodec;
 class FirebirdStatus {
 public:
     explicit FirebirdStatus(Firebird::IMaster* master) : m_master(master), m_status(master->getStatus()) {}
+    // For calls on `connection`: its errors go through Connection::interpret(), which marks the
+    // connection lost when they show it dead and explains what the user can do.
+    explicit FirebirdStatus(Connection* connection);
     ~FirebirdStatus() { m_status.dispose(); }
     FirebirdStatus(const FirebirdStatus&) = delete;
     FirebirdStatus& operator=(const FirebirdStatus&) = delete;
@@ -22,13 +26,18 @@ public:
         try {
             return call();
         } catch (const Firebird::FbException& error) {
-            throw toError(m_master, error.getStatus(), codec);
+            throw failure(error.getStatus(), codec);
         }
     }
 
     static DatabaseError toError(Firebird::IMaster* master, Firebird::IStatus* status, const TextCodec* codec);
+    // The isc_* codes of a status vector, outermost first.
+    static QList<qint64> errorCodes(Firebird::IStatus* status);
 
 private:
+    DatabaseError failure(Firebird::IStatus* status, const TextCodec* codec) const;
+
     Firebird::IMaster* m_master;
+    Connection* m_connection = nullptr;
     Firebird::ThrowStatusWrapper m_status;
 };

@@ -22,6 +22,28 @@ int characterSetId(const QString& name) {
     return ids.value(name.trimmed().toUpper(), 0);
 }
 
+// The server describes a text column's length in bytes of its character set; these sets take more
+// than one byte for some characters (their ids are RDB$CHARACTER_SETS's).
+unsigned maxBytesPerCharacter(int characterSet) {
+    switch (characterSet) {
+    case 3: // UNICODE_FSS
+        return 3;
+    case 4:  // UTF8
+    case 69: // GB18030
+        return 4;
+    case 5:  // SJIS_0208
+    case 6:  // EUCJ_0208
+    case 44: // KSC_5601
+    case 56: // BIG_5
+    case 57: // GB_2312
+    case 67: // GBK
+    case 68: // CP943C
+        return 2;
+    default:
+        return 1;
+    }
+}
+
 // Procedure bodies and blocks use `:name` for their own variables, so their text is left alone.
 bool takesParameters(const QString& sql) {
     static const QRegularExpression body(QStringLiteral(R"(^\s*(execute\s+block|create|alter|recreate)\b)"),
@@ -73,7 +95,7 @@ PreparedStatement::PreparedStatement(Transaction* transaction, const QString& sq
     const QString text = takesParameters(sql) ? translateParameters(sql, &m_paramNames) : sql;
     m_transaction->ensureStarted();
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     unsigned markers = 0;
     status.run(
         [&] {
@@ -115,7 +137,7 @@ bool PreparedStatement::isSelect() const {
 
 void PreparedStatement::readFields() {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     status.run([&] {
         const unsigned count = m_outputMeta->getCount(&status);
         for (unsigned i = 0; i < count; ++i) {
@@ -132,6 +154,8 @@ void PreparedStatement::readFields() {
             case SQL_VARYING:
                 field.type = FieldType::Text;
                 field.size = column.length;
+                field.characterLength = static_cast<int>(
+                    column.length / maxBytesPerCharacter(static_cast<int>(m_outputMeta->getCharSet(&status, i))));
                 break;
             case SQL_SHORT:
             case SQL_LONG:
@@ -194,7 +218,7 @@ void PreparedStatement::bind(const QVariantMap& params) {
         values.append(codec.encode(value.toString()));
     }
 
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     status.run(
         [&] {
             // Every value travels as text in the connection's character set; the server converts it.
@@ -226,7 +250,7 @@ void PreparedStatement::bind(const QVariantMap& params) {
 
 void PreparedStatement::openCursor() {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     status.run(
         [&] {
             m_cursor = m_statement->openCursor(&status, m_transaction->handle(), m_inputMeta,
@@ -237,7 +261,7 @@ void PreparedStatement::openCursor() {
 
 int PreparedStatement::fetchInto(RowStore& store, int maxRows, bool* atEnd) {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     int fetched = 0;
     *atEnd = false;
     status.run(
@@ -270,7 +294,7 @@ void PreparedStatement::closeCursor() {
 
 void PreparedStatement::execute() {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     const bool hasOutput = !m_columns.empty();
     status.run(
         [&] {
@@ -283,7 +307,7 @@ void PreparedStatement::execute() {
 
 QByteArray PreparedStatement::blobBytes(const void* blobId) const {
     Connection* connection = m_transaction->connection();
-    FirebirdStatus status(connection->master());
+    FirebirdStatus status(connection);
     QByteArray bytes;
     status.run([&] {
         ISC_QUAD id;

@@ -47,7 +47,10 @@ QTime toTime(ISC_TIME time) {
 
 } // namespace
 
-Query::Query(Transaction* transaction, QObject* parent) : QObject(parent), m_transaction(transaction) {}
+Query::Query(Transaction* transaction, QObject* parent) : QObject(parent), m_transaction(transaction) {
+    // The cursor of a dead attachment cannot be read on, nor its rows refreshed: the dataset closes.
+    connect(transaction->connection(), &Connection::lost, this, &Query::close);
+}
 
 Query::~Query() = default;
 

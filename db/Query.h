@@ -76,9 +76,10 @@ public:
 
     // Searching by the values of fields named in a ";"-separated list (RecordMatcher gives the rules).
     // locate() makes the first matching row current, reading on as far as it needs; false (no match,
-    // or the read cancelled: readCancelled()) leaves the current row. lookup() moves nothing: the result field's value
-    // (a QVariantList for several fields, a null field as QVariant::fromValue(nullptr)), or QVariant() for no match or
-    // no result field. Both throw the field-not-found error for a name that is not a field.
+    // or the read cancelled: readCancelled()) leaves the current row. lookup() moves nothing: the
+    // result field's value (a QVariantList for several fields), or null (QVariant::fromValue(nullptr))
+    // for a null field, no match or no result field; never an invalid QVariant. Both throw the
+    // field-not-found error for a name that is not a field.
     bool locate(const QString& keyFields, const QVariantList& keyValues, LocateOptions options);
     QVariant lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultFields);
 

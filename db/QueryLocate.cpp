@@ -18,15 +18,14 @@ QVariant Query::lookup(const QString& keyFields, const QVariantList& keyValues, 
     QList<int> results;
     for (const QString& name : RecordMatcher::fieldNames(resultFields))
         results.append(requireField(name));
+    // Null, as a dataset's Lookup answers, for no result field, no matching record and a null field alike.
+    const QVariant null = QVariant::fromValue(nullptr);
     if (results.isEmpty())
-        return {};
+        return null;
     const int row = findRow([&matcher](int row) { return matcher.matches(row); });
     if (row < 0)
-        return {};
-    // A null field is a value too: it must not read as "no record".
-    const auto resultValue = [this, row](int field) {
-        return isNull(row, field) ? QVariant::fromValue(nullptr) : value(row, field);
-    };
+        return null;
+    const auto resultValue = [this, row, &null](int field) { return isNull(row, field) ? null : value(row, field); };
     if (results.size() == 1)
         return resultValue(results.constFirst());
     QVariantList values;

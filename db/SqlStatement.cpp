@@ -1,10 +1,15 @@
 #include "SqlStatement.h"
 
+#include "Connection.h"
 #include "DatabaseError.h"
 #include "DatabaseWait.h"
 #include "PreparedStatement.h"
+#include "Transaction.h"
 
-SqlStatement::SqlStatement(Transaction* transaction, QObject* parent) : QObject(parent), m_transaction(transaction) {}
+SqlStatement::SqlStatement(Transaction* transaction, QObject* parent) : QObject(parent), m_transaction(transaction) {
+    // A statement prepared on a dead attachment is prepared again on the next one.
+    connect(transaction->connection(), &Connection::lost, this, [this] { m_statement.reset(); });
+}
 
 SqlStatement::~SqlStatement() = default;
 

@@ -3,6 +3,8 @@
 #include "Connection.h"
 #include "FirebirdStatus.h"
 
+#include <memory>
+
 using namespace Firebird;
 
 Transaction::Transaction(Connection* connection, QObject* parent) : QObject(parent), m_connection(connection) {
@@ -23,31 +25,46 @@ void Transaction::start() {
     if (isActive())
         return;
     m_connection->ensureOpen();
-    FirebirdStatus status(m_connection->master());
-    m_handle = status.run([&] { return m_connection->attachment()->startTransaction(&status, 0, nullptr); },
-                          &m_connection->codec());
+    FirebirdStatus status(m_connection);
+    const auto dispose = [](IXpbBuilder* builder) { builder->dispose(); };
+    std::unique_ptr<IXpbBuilder, decltype(dispose)> tpb(nullptr, dispose);
+    m_handle = status.run([&] {
+        tpb.reset(m_connection->util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0));
+        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+        const int lockTimeout = m_connection->settings().lockTimeout;
+        if (lockTimeout > 0) {
+            tpb->insertTag(&status, isc_tpb_wait);
+            tpb->insertInt(&status, isc_tpb_lock_timeout, lockTimeout);
+        } else {
+            tpb->insertTag(&status, isc_tpb_nowait);
+        }
+        return m_connection->attachment()->startTransaction(&status, tpb->getBufferLength(&status),
+                                                            tpb->getBuffer(&status));
+    });
 }
 
 void Transaction::commit() {
     if (!isActive())
         return;
-    FirebirdStatus status(m_connection->master());
-    status.run([&] { m_handle->commit(&status); }, &m_connection->codec());
+    FirebirdStatus status(m_connection);
+    status.run([&] { m_handle->commit(&status); });
     m_handle = nullptr;
 }
 
 void Transaction::commitRetaining() {
     if (!isActive())
         return;
-    FirebirdStatus status(m_connection->master());
-    status.run([&] { m_handle->commitRetaining(&status); }, &m_connection->codec());
+    FirebirdStatus status(m_connection);
+    status.run([&] { m_handle->commitRetaining(&status); });
 }
 
 void Transaction::rollback() {
     if (!isActive())
         return;
-    FirebirdStatus status(m_connection->master());
-    status.run([&] { m_handle->rollback(&status); }, &m_connection->codec());
+    FirebirdStatus status(m_connection);
+    status.run([&] { m_handle->rollback(&status); });
     m_handle = nullptr;
 }
 
@@ -65,5 +82,12 @@ void Transaction::end() {
             m_handle->release();
         }
     }
+    m_handle = nullptr;
+}
+
+void Transaction::abandon() {
+    if (!isActive())
+        return;
+    m_handle->release();
     m_handle = nullptr;
 }

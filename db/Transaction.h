@@ -10,6 +10,10 @@ class Connection;
 
 // The one transaction of a run. It starts at the first open or execute, may be committed with
 // retaining after each statement, and is committed when destroyed (rolled back if that fails).
+// It reads committed data (the latest committed version of a record, without waiting for writers)
+// and waits for a record that another transaction is changing at most the connection's lock timeout:
+// a statement that failed on such a record succeeds when run again once the other user has committed,
+// where a snapshot would keep seeing the record as it was and fail for as long as the program runs.
 class Transaction : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +31,8 @@ public:
     void rollback();
     // Commits, and rolls back without a word when the commit fails.
     void end();
+    // Lets go of the transaction of a dead attachment without asking the server.
+    void abandon();
 
     Firebird::ITransaction* handle() const { return m_handle; }
 

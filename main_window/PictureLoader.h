@@ -11,7 +11,9 @@ class QSize;
 class PictureLoader {
 public:
     // Reads the picture; throws std::runtime_error naming the path and the reason when the file is
-    // missing or unreadable, its extension names no format Qt reads, or it is not such a picture.
+    // missing or unreadable, is no regular file (a FIFO, a device, a folder: refused without waiting
+    // on it), its extension names no format Qt reads, it is not such a picture, or it is larger than
+    // Qt's image reader takes (QImageReader::allocationLimit()).
     static QImage read(const QString& path);
 
     // Shows the picture of `path` in `view`, scaled down to fit its contents keeping the aspect

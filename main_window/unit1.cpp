@@ -1,7 +1,9 @@
 #include "unit1.h"
 
+#include "ActivationHook.h"
 #include "DataSource.h"
 #include "Dialogs.h"
+#include "DisabledText.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 #include "unit2.h"
@@ -10,8 +12,6 @@
 #include "unit5.h"
 #include "unit6.h"
 #include "unit7.h"
-
-#include <QEvent>
 
 TForm1* Form1 = nullptr;
 QString CurrentTable;
@@ -43,6 +43,7 @@ void setCaption(QLabel* label, const char* text) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
     move(192, 112);
+    DisabledText::makeReadable(this);
     ui.RadioGroup1->setItems({QStringLiteral("Супер герои"), QStringLiteral("Место рождения"),
                               QStringLiteral("Способность"), QStringLiteral("Вселенная"), QStringLiteral("Альянс")});
     ui.RadioGroup2->setItems(
@@ -63,6 +64,7 @@ void TForm1::connectHandlers() {
     connect(ui.Button2, &QPushButton::clicked, this, guarded([this] { Button2Click(ui.Button2); }));
     connectPanelHandlers();
     connectStatementHandlers();
+    ActivationHook::install(this, [this] { FormActivate(this); });
 }
 
 void TForm1::bindDataModule() {
@@ -71,12 +73,6 @@ void TForm1::bindDataModule() {
     ui.DBLookupComboBox3->setListSource(DataModule2->DataSource9);
     ui.DBLookupComboBox4->setListSource(DataModule2->DataSource10);
     ui.DBEdit1->setDataSource(DataModule2->DataSource11);
-}
-
-bool TForm1::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        guarded([this] { FormActivate(this); })();
-    return QWidget::event(event);
 }
 
 void TForm1::FormActivate(QObject*) {
@@ -105,24 +101,9 @@ void TForm1::RadioGroup1Click(QObject*) {
         setCaption(ui.Label12, "Примечание");
     }
 
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             ui.Label2,  ui.Edit2,  ui.Label3,  ui.Edit3,  ui.Label4,  ui.Edit4,  ui.Label5, ui.Edit5,    ui.MaskEdit1,
-             ui.Label6,  ui.Edit6,  ui.Label7,  ui.Edit7,  ui.Label8,  ui.Edit8,  ui.Label9, ui.Edit9,    ui.MaskEdit2,
-             ui.Label10, ui.Edit10, ui.Label11, ui.Edit11, ui.Label12, ui.Edit12, ui.Image1, ui.RichEdit1})
-        control->hide();
+    clearPanel();
     ui.Label13->setText(QStringLiteral("Данные"));
     ui.RadioGroup2->setItemIndex(-1);
-    ui.Button8->hide();
-    ui.Button3->hide();
-    for (QLineEdit* edit :
-         std::initializer_list<QLineEdit*>{ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.MaskEdit1, ui.Edit6,
-                                           ui.Edit7, ui.Edit8, ui.Edit9, ui.MaskEdit2, ui.Edit10, ui.Edit11, ui.Edit12})
-        edit->clear();
-    ui.RichEdit1->clear();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui.DBLookupComboBox1, ui.DBLookupComboBox2, ui.DBLookupComboBox3,
-                                         ui.DBLookupComboBox4, ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16})
-        control->hide();
 }
 
 void TForm1::Button1Click(QObject*) {

@@ -47,15 +47,29 @@ public:
     void Button8Click(QObject* sender);
     void Button3Click(QObject* sender);
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
+    // The panel controls of a reference table (ReferenceTables' order): the combo that picks a name, the
+    // name edit that lies over it and the key edit beneath it.
+    struct ReferencePicker {
+        LookupComboBox* combo;
+        QLineEdit* nameEdit;
+        QLineEdit* keyEdit;
+    };
+
     void connectHandlers();
     // The edit panel's modes, pickers and filters.
     void connectPanelHandlers();
     // Building and running statements.
     void connectStatementHandlers();
+
+    // Hides the panel's field rows, its file buttons, the name edits and the combos, and empties the
+    // statement box and every field: how both a table choice and a mode choice begin with the panel.
+    void clearPanel();
+    ReferencePicker referencePicker(int reference) const;
+    // Change and delete mode on a hero: shows the record in the panel; returns the files that failed to load.
+    QStringList showHeroRecord(bool changeMode);
+    // Puts the key of the picked name into the key edit beneath the combo.
+    void resolvePick(int reference);
 };
 
 extern TForm1* Form1;

@@ -6,50 +6,25 @@
 #include "KeyPressFilter.h"
 #include "PictureLoader.h"
 #include "Query.h"
+#include "ReferenceTables.h"
 #include "RtfReader.h"
 #include "SingleValueLookup.h"
 #include "unit2.h"
 #include "unit3.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <span>
 #include <stdexcept>
 
 namespace {
 
 enum Mode { AddMode = 0, ChangeMode = 1, DeleteMode = 2, SearchMode = 3 };
 
-// A hero's reference as the panel shows it: the key's position in the record, the lookup of the
-// referenced record's name, where change mode shows that name (the name edit over the combo) and
-// where delete mode shows it (the key edit).
-struct ReferenceName {
-    int position;
-    const char* sql;
-    const char* dataField;
-    QLineEdit* Ui::TForm1::*nameEdit;
-    LookupComboBox* Ui::TForm1::*combo;
-    QLineEdit* Ui::TForm1::*keyEdit;
-};
-
-// The key is bound as a parameter; an empty key is bound as null and so names no record.
-const ReferenceName referenceNames[] = {
-    {4, "Select mesto from mesto where key_mesto=:KEY", "mesto", &Ui::TForm1::Edit13, &Ui::TForm1::DBLookupComboBox1,
-     &Ui::TForm1::Edit6},
-    {5, "Select sposobnost from sposobnost where key_sposobnost=:KEY", "sposobnost", &Ui::TForm1::Edit14,
-     &Ui::TForm1::DBLookupComboBox2, &Ui::TForm1::Edit7},
-    {6, "Select vselennay from vselennay where key_vselennay=:KEY", "vselennay", &Ui::TForm1::Edit15,
-     &Ui::TForm1::DBLookupComboBox3, &Ui::TForm1::Edit8},
-    {8, "Select alias from alias where key_alias=:KEY", "alias", &Ui::TForm1::Edit16, &Ui::TForm1::DBLookupComboBox4,
-     &Ui::TForm1::Edit10},
-};
-
-void showAll(std::initializer_list<QWidget*> controls) {
+void showAll(std::span<QWidget* const> controls) {
     for (QWidget* control : controls)
         control->show();
-}
-
-void hideAll(std::initializer_list<QWidget*> controls) {
-    for (QWidget* control : controls)
-        control->hide();
 }
 
 void setTitle(Ui::TForm1& ui, const QString& title) {
@@ -72,51 +47,33 @@ QString position(const Ui::TForm1& ui, int n) {
     return query ? query->currentText(n) : QString();
 }
 
-void resetPanel(Ui::TForm1& ui) {
-    hideAll({ui.Label2, ui.Edit2,     ui.Label3, ui.Edit3,     ui.Label4,    ui.Edit4,   ui.Label5,
-             ui.Edit5,  ui.MaskEdit1, ui.Label6, ui.Edit6,     ui.Label7,    ui.Edit7,   ui.Label8,
-             ui.Edit8,  ui.Label9,    ui.Edit9,  ui.MaskEdit2, ui.Label10,   ui.Edit10,  ui.Label11,
-             ui.Edit11, ui.Label12,   ui.Edit12, ui.Image1,    ui.RichEdit1, ui.Button8, ui.Button3});
-    for (QLineEdit* edit : {ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6, ui.Edit7, ui.Edit8, ui.Edit9,
-                            ui.Edit10, ui.Edit11, ui.Edit12})
-        edit->clear();
-    ui.MaskEdit1->setEditText(QString());
-    ui.MaskEdit2->setEditText(QString());
-    ui.RichEdit1->clear();
-    hideAll({ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16, ui.DBLookupComboBox1, ui.DBLookupComboBox2,
-             ui.DBLookupComboBox3, ui.DBLookupComboBox4});
-    // A combo shows what its key edit will hold: no pick while the key edit is empty.
-    for (LookupComboBox* combo :
-         {ui.DBLookupComboBox1, ui.DBLookupComboBox2, ui.DBLookupComboBox3, ui.DBLookupComboBox4})
-        combo->setCurrentIndex(-1);
-    ui.Image1->clear();
+// The panel's field rows in the panel's order: the key row, then the detail rows of a hero.
+std::array<QWidget*, 26> panelRows(const Ui::TForm1& ui) {
+    return {ui.Label2,  ui.Edit2,  ui.Label3,  ui.Edit3,  ui.Label4,  ui.Edit4,  ui.Label5, ui.Edit5,    ui.MaskEdit1,
+            ui.Label6,  ui.Edit6,  ui.Label7,  ui.Edit7,  ui.Label8,  ui.Edit8,  ui.Label9, ui.Edit9,    ui.MaskEdit2,
+            ui.Label10, ui.Edit10, ui.Label11, ui.Edit11, ui.Label12, ui.Edit12, ui.Image1, ui.RichEdit1};
 }
 
-void showHeroDetailRows(Ui::TForm1& ui) {
-    showAll({ui.Label3,  ui.Edit3,  ui.Label4,  ui.Edit4,  ui.Label5,  ui.Edit5,  ui.MaskEdit1, ui.Label6,
-             ui.Edit6,   ui.Label7, ui.Edit7,   ui.Label8, ui.Edit8,   ui.Label9, ui.Edit9,     ui.MaskEdit2,
-             ui.Label10, ui.Edit10, ui.Label11, ui.Edit11, ui.Label12, ui.Edit12, ui.Image1,    ui.RichEdit1});
+constexpr std::size_t keyRowControls = 2;
+// The last position of a hero record, the notes path: filled apart, once the photo is loaded.
+constexpr int notesPosition = 10;
+
+void showHeroDetailRows(const Ui::TForm1& ui) {
+    const auto rows = panelRows(ui);
+    showAll(std::span(rows).subspan(keyRowControls));
 }
 
-void showCombos(Ui::TForm1& ui) {
-    showAll({ui.DBLookupComboBox1, ui.DBLookupComboBox2, ui.DBLookupComboBox3, ui.DBLookupComboBox4});
+// The panel's edit for each position of a hero record.
+QLineEdit* heroField(const Ui::TForm1& ui, int position) {
+    QLineEdit* const fields[] = {ui.Edit2, ui.Edit3,     ui.Edit4,  ui.MaskEdit1, ui.Edit6, ui.Edit7,
+                                 ui.Edit8, ui.MaskEdit2, ui.Edit10, ui.Edit11,    ui.Edit12};
+    return fields[position];
 }
 
-void lookUpReferenceNames(Ui::TForm1& ui, Mode mode) {
-    for (const ReferenceName& reference : referenceNames) {
-        const QString key = position(ui, reference.position);
-        const QString name = SingleValueLookup::read(
-            DataModule2->IBQuery11, ui.DBEdit1, QString::fromLatin1(reference.sql), QStringLiteral("KEY"),
-            key.isEmpty() ? QVariant() : QVariant(key), QString::fromLatin1(reference.dataField));
-        if (mode == ChangeMode) {
-            fill(ui.*reference.nameEdit, name);
-            // The combo beneath holds the same name, so that closing its list without a pick keeps the key.
-            LookupComboBox* combo = ui.*reference.combo;
-            combo->setCurrentIndex(combo->findText(name));
-        } else {
-            fill(ui.*reference.keyEdit, name);
-        }
-    }
+bool isReferenceKey(int heroPosition) {
+    const auto& references = ReferenceTables::all();
+    return std::any_of(references.begin(), references.end(),
+                       [heroPosition](const ReferenceTable& table) { return table.heroPosition == heroPosition; });
 }
 
 // Loads the photo that Edit11 names, fills Edit12 and loads the notes that it names. A file that
@@ -132,14 +89,14 @@ QStringList loadHeroFiles(Ui::TForm1& ui) {
     };
     if (!ui.Edit11->text().isEmpty())
         attempt([&ui] { PictureLoader::load(ui.Edit11->text(), ui.Image1); });
-    fill(ui.Edit12, position(ui, 10));
+    fill(ui.Edit12, position(ui, notesPosition));
     if (!ui.Edit12->text().isEmpty())
         attempt([&ui] { RtfReader::readFile(ui.Edit12->text(), ui.RichEdit1->document()); });
     return failures;
 }
 
 void fillKeyAndName(Ui::TForm1& ui) {
-    showAll({ui.Label2, ui.Edit2, ui.Label3, ui.Edit3});
+    showAll(std::array<QWidget*, 4>{ui.Label2, ui.Edit2, ui.Label3, ui.Edit3});
     fill(ui.Edit2, position(ui, 0));
     fill(ui.Edit3, position(ui, 1));
 }
@@ -151,11 +108,10 @@ void TForm1::connectPanelHandlers() {
     ui.MaskEdit1->setEditMask(dateMask);
     ui.MaskEdit2->setEditMask(dateMask);
     ui.Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const std::pair<LookupComboBox*, QString> combos[] = {{ui.DBLookupComboBox1, QStringLiteral("MESTO")},
-                                                          {ui.DBLookupComboBox2, QStringLiteral("SPOSOBNOST")},
-                                                          {ui.DBLookupComboBox3, QStringLiteral("VSELENNAY")},
-                                                          {ui.DBLookupComboBox4, QStringLiteral("ALIAS")}};
-    for (const auto& [combo, field] : combos) {
+    // Each combo lists its table's names, as the server reports the column: in upper case.
+    for (int reference = 0; reference < ReferenceTables::count; ++reference) {
+        const QString field = QString::fromLatin1(ReferenceTables::all()[reference].columns.nameColumn).toUpper();
+        LookupComboBox* combo = referencePicker(reference).combo;
         combo->setKeyField(field);
         combo->setListField(field);
     }
@@ -175,65 +131,104 @@ void TForm1::connectPanelHandlers() {
     connect(ui.Button3, &QPushButton::clicked, this, guarded([this] { Button3Click(ui.Button3); }));
 }
 
+TForm1::ReferencePicker TForm1::referencePicker(int reference) const {
+    const std::pair<LookupComboBox*, QLineEdit*> pickers[ReferenceTables::count] = {{ui.DBLookupComboBox1, ui.Edit13},
+                                                                                    {ui.DBLookupComboBox2, ui.Edit14},
+                                                                                    {ui.DBLookupComboBox3, ui.Edit15},
+                                                                                    {ui.DBLookupComboBox4, ui.Edit16}};
+    const auto [combo, nameEdit] = pickers[reference];
+    return {combo, nameEdit, heroField(ui, ReferenceTables::all()[reference].heroPosition)};
+}
+
+void TForm1::clearPanel() {
+    for (QWidget* control : panelRows(ui))
+        control->hide();
+    ui.Button8->hide();
+    ui.Button3->hide();
+    ui.Edit1->clear();
+    for (int n = 0; n <= notesPosition; ++n)
+        heroField(ui, n)->clear();
+    ui.Edit5->clear();
+    ui.Edit9->clear();
+    ui.RichEdit1->clear();
+    for (int reference = 0; reference < ReferenceTables::count; ++reference) {
+        const ReferencePicker picker = referencePicker(reference);
+        picker.nameEdit->hide();
+        picker.combo->hide();
+    }
+}
+
+QStringList TForm1::showHeroRecord(bool changeMode) {
+    showAll(std::array<QWidget*, 2>{ui.Label2, ui.Edit2});
+    showHeroDetailRows(ui);
+    showAll(std::array<QWidget*, 2>{ui.Button8, ui.Button3});
+    if (changeMode) {
+        for (int reference = 0; reference < ReferenceTables::count; ++reference)
+            referencePicker(reference).combo->show();
+    }
+
+    // Change mode shows each referenced name in the name edit over its combo, the key staying in the key
+    // edit beneath; delete mode shows the name in the key edit.
+    for (int reference = 0; reference < ReferenceTables::count; ++reference) {
+        const ReferenceTable& table = ReferenceTables::all()[reference];
+        const ReferencePicker picker = referencePicker(reference);
+        // An empty key is bound as null and so names no record.
+        const QString key = position(ui, table.heroPosition);
+        const QString name = SingleValueLookup::read(DataModule2->IBQuery11, ui.DBEdit1, table.columns.nameByKey(),
+                                                     QStringLiteral("KEY"), key.isEmpty() ? QVariant() : QVariant(key),
+                                                     QString::fromLatin1(table.columns.nameColumn));
+        if (changeMode) {
+            fill(picker.nameEdit, name);
+            // The combo beneath holds the same name, so that closing its list without a pick keeps the key.
+            picker.combo->setCurrentIndex(picker.combo->findText(name));
+        } else {
+            fill(picker.keyEdit, name);
+        }
+    }
+    if (changeMode) {
+        for (int reference = 0; reference < ReferenceTables::count; ++reference)
+            referencePicker(reference).nameEdit->show();
+    }
+
+    for (int n = 0; n < notesPosition; ++n) {
+        if (changeMode || !isReferenceKey(n))
+            fill(heroField(ui, n), position(ui, n));
+    }
+    return loadHeroFiles(ui);
+}
+
 void TForm1::RadioGroup2Click(QObject*) {
-    resetPanel(ui);
+    clearPanel();
+    // A combo shows what its key edit will hold: no pick while the key edit is empty.
+    for (int reference = 0; reference < ReferenceTables::count; ++reference)
+        referencePicker(reference).combo->setCurrentIndex(-1);
+    ui.Image1->clear();
+
     const int table = ui.RadioGroup1->itemIndex();
     const bool hero = table == 0;
     const bool other = table > 0;
+    const int mode = ui.RadioGroup2->itemIndex();
     QStringList fileFailures;
 
-    switch (ui.RadioGroup2->itemIndex()) {
+    switch (mode) {
     case AddMode:
         setTitle(ui, QStringLiteral("Добавить"));
         if (hero) {
             showHeroDetailRows(ui);
-            showAll({ui.Button8, ui.Button3});
-            showCombos(ui);
+            showAll(std::array<QWidget*, 2>{ui.Button8, ui.Button3});
+            for (int reference = 0; reference < ReferenceTables::count; ++reference)
+                referencePicker(reference).combo->show();
         } else if (other) {
-            showAll({ui.Label3, ui.Edit3});
+            showAll(std::array<QWidget*, 2>{ui.Label3, ui.Edit3});
         }
         break;
     case ChangeMode:
-        setTitle(ui, QStringLiteral("Редактировать"));
-        if (hero) {
-            showAll({ui.Label2, ui.Edit2});
-            showHeroDetailRows(ui);
-            showAll({ui.Button8, ui.Button3});
-            showCombos(ui);
-            lookUpReferenceNames(ui, ChangeMode);
-            showAll({ui.Edit14, ui.Edit15, ui.Edit16, ui.Edit13});
-            fill(ui.Edit2, position(ui, 0));
-            fill(ui.Edit3, position(ui, 1));
-            fill(ui.Edit4, position(ui, 2));
-            ui.MaskEdit1->setEditText(position(ui, 3));
-            fill(ui.Edit6, position(ui, 4));
-            fill(ui.Edit7, position(ui, 5));
-            fill(ui.Edit8, position(ui, 6));
-            ui.MaskEdit2->setEditText(position(ui, 7));
-            fill(ui.Edit10, position(ui, 8));
-            fill(ui.Edit11, position(ui, 9));
-            fileFailures = loadHeroFiles(ui);
-        } else if (other) {
-            fillKeyAndName(ui);
-        }
-        break;
     case DeleteMode:
-        setTitle(ui, QStringLiteral("Удалить"));
-        if (hero) {
-            showAll({ui.Label2, ui.Edit2});
-            showHeroDetailRows(ui);
-            showAll({ui.Button8, ui.Button3});
-            lookUpReferenceNames(ui, DeleteMode);
-            fill(ui.Edit2, position(ui, 0));
-            fill(ui.Edit3, position(ui, 1));
-            fill(ui.Edit4, position(ui, 2));
-            ui.MaskEdit1->setEditText(position(ui, 3));
-            ui.MaskEdit2->setEditText(position(ui, 7));
-            fill(ui.Edit11, position(ui, 9));
-            fileFailures = loadHeroFiles(ui);
-        } else if (other) {
+        setTitle(ui, mode == ChangeMode ? QStringLiteral("Редактировать") : QStringLiteral("Удалить"));
+        if (hero)
+            fileFailures = showHeroRecord(mode == ChangeMode);
+        else if (other)
             fillKeyAndName(ui);
-        }
         break;
     case SearchMode:
         Dialogs::instance().showModal(Form3);

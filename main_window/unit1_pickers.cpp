@@ -3,21 +3,12 @@
 #include "Dialogs.h"
 #include "KeyFilter.h"
 #include "PictureLoader.h"
+#include "ReferenceTables.h"
 #include "RtfReader.h"
 #include "SingleValueLookup.h"
 #include "unit2.h"
 
 namespace {
-
-// Hides the name edit over the combo, so that the pick shows, and puts the key of the record with the
-// picked name into the key edit beneath the combo: empty when no record has that name (or nothing is
-// picked).
-void resolvePick(Ui::TForm1& ui, const LookupComboBox* combo, QLineEdit* nameEdit, const char* sql,
-                 const char* keyField, QLineEdit* keyEdit) {
-    nameEdit->hide();
-    keyEdit->setText(SingleValueLookup::read(DataModule2->IBQuery11, ui.DBEdit1, QString::fromLatin1(sql),
-                                             QStringLiteral("NAME"), combo->text(), QString::fromLatin1(keyField)));
-}
 
 void filterKey(QChar& key) {
     // A line feed in place of the key: the one-line edit inserts nothing for it.
@@ -27,24 +18,32 @@ void filterKey(QChar& key) {
 
 } // namespace
 
+// Hides the name edit over the combo, so that the pick shows, and puts the key of the record with the
+// picked name into the key edit beneath the combo: empty when no record has that name (or nothing is
+// picked).
+void TForm1::resolvePick(int reference) {
+    const NameKeyColumns& columns = ReferenceTables::all()[reference].columns;
+    const ReferencePicker picker = referencePicker(reference);
+    picker.nameEdit->hide();
+    picker.keyEdit->setText(SingleValueLookup::read(DataModule2->IBQuery11, ui.DBEdit1, columns.keyByName(),
+                                                    QStringLiteral("NAME"), picker.combo->text(),
+                                                    QString::fromLatin1(columns.keyColumn)));
+}
+
 void TForm1::DBLookupComboBox1CloseUp(QObject*) {
-    resolvePick(ui, ui.DBLookupComboBox1, ui.Edit13, "Select key_mesto from mesto where mesto=:NAME", "key_mesto",
-                ui.Edit6);
+    resolvePick(0);
 }
 
 void TForm1::DBLookupComboBox2CloseUp(QObject*) {
-    resolvePick(ui, ui.DBLookupComboBox2, ui.Edit14, "Select key_sposobnost from sposobnost where sposobnost=:NAME",
-                "key_sposobnost", ui.Edit7);
+    resolvePick(1);
 }
 
 void TForm1::DBLookupComboBox3CloseUp(QObject*) {
-    resolvePick(ui, ui.DBLookupComboBox3, ui.Edit15, "Select key_vselennay from vselennay where vselennay=:NAME",
-                "key_vselennay", ui.Edit8);
+    resolvePick(2);
 }
 
 void TForm1::DBLookupComboBox4CloseUp(QObject*) {
-    resolvePick(ui, ui.DBLookupComboBox4, ui.Edit16, "Select key_alias from alias where alias=:NAME", "key_alias",
-                ui.Edit10);
+    resolvePick(3);
 }
 
 void TForm1::Edit3KeyPress(QObject*, QChar& key) {

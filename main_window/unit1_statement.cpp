@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "Dialogs.h"
+#include "DuplicateChecks.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 #include "SingleValueLookup.h"
@@ -34,60 +35,58 @@ StatementInput readStatementInput(const Ui::TForm1& ui) {
     return input;
 }
 
-// A single-value lookup of the rows whose name column equals `name`, the name bound as a parameter;
-// true when DBEdit1 then shows a key, that is when at least one row matched.
-bool nameExists(Ui::TForm1& ui, const QString& table, const QString& nameColumn, const QString& keyColumn,
-                const QString& name) {
-    const QString sql = QStringLiteral("Select %1 from %2 where %3=:NAME").arg(keyColumn, table, nameColumn);
-    return !SingleValueLookup::read(DataModule2->IBQuery11, ui.DBEdit1, sql, QStringLiteral("NAME"), name, keyColumn)
-                .isEmpty();
-}
-
-struct DuplicateCheck {
-    const char* table;
-    const char* nameColumn;
-    const char* keyColumn;
-    const char* message;
-};
-
-const DuplicateCheck duplicateChecks[] = {
-    {"hero", "FIO", "key_hero", "Данный герой существует"},
-    {"mesto", "mesto", "key_mesto", "Данное место рождения уже существует"},
-    {"sposobnost", "sposobnost", "key_sposobnost", "Данная способность уже существует"},
-    {"vselennay", "vselennay", "key_vselennay", "Данная вселенная уже существует"},
-    {"alias", "alias", "key_alias", "Данный альянс уже существует"},
-};
-const DuplicateCheck nicknameCheck = {"hero", "NIC", "key_hero", "Данный ник существует"};
-
-// Warns, and only warns, when the name typed for a new record is already in its table.
-bool warnIfExists(Ui::TForm1& ui, const DuplicateCheck& check, const QString& name) {
-    const bool exists = nameExists(ui, QLatin1String(check.table), QLatin1String(check.nameColumn),
-                                   QLatin1String(check.keyColumn), name);
-    if (exists)
-        Dialogs::instance().message(QString::fromUtf8(check.message));
-    return exists;
-}
-
-void runDuplicateChecks(Ui::TForm1& ui) {
-    const int table = ui.RadioGroup1->itemIndex();
-    if (table < StatementBuilder::Hero || table > StatementBuilder::Alias)
-        return;
-    const QString name = ui.Edit3->text();
-    if (table != StatementBuilder::Hero) {
-        warnIfExists(ui, duplicateChecks[table], name);
-        return;
+// The most characters each text column of the chosen table holds, as the server describes it.
+QHash<QString, int> columnLengths(int table) {
+    QHash<QString, int> lengths;
+    if (const Query* dataSet = DataModule2->tableQuery(table)) {
+        for (int field = 0; field < dataSet->fieldCount(); ++field) {
+            if (dataSet->field(field).characterLength > 0)
+                lengths.insert(dataSet->fieldName(field).toUpper(), dataSet->field(field).characterLength);
+        }
     }
-    // An empty hero name is not looked up, and the nickname is then checked as after a name that
-    // was not found; so the outcome never depends on what an earlier lookup left in DBEdit1.
-    if (!name.isEmpty() && warnIfExists(ui, duplicateChecks[table], name))
-        return;
-    warnIfExists(ui, nicknameCheck, ui.Edit4->text());
+    return lengths;
+}
+
+// Each check is a single-value lookup of the rows with the typed name, the name bound as a parameter;
+// a row matched when DBEdit1 then shows a key.
+void runDuplicateChecks(Ui::TForm1& ui) {
+    DuplicateCheckInput input;
+    input.table = ui.RadioGroup1->itemIndex();
+    input.name = ui.Edit3->text();
+    input.nickname = ui.Edit4->text();
+    input.columnLengths = columnLengths(input.table);
+    const std::optional<QString> warning = DuplicateChecks::warning(input, [&ui](const NameLookup& lookup) {
+        return !SingleValueLookup::read(DataModule2->IBQuery11, ui.DBEdit1, lookup.columns.keyByName(),
+                                        QStringLiteral("NAME"), lookup.name,
+                                        QString::fromLatin1(lookup.columns.keyColumn))
+                    .isEmpty();
+    });
+    if (warning)
+        Dialogs::instance().message(*warning);
 }
 
 void buildStatement(const Ui::TForm1& ui) {
     if (const std::optional<QString> statement = StatementBuilder::build(readStatementInput(ui)))
         StatementText = *statement;
 }
+
+// The last step of "Показать запрос", however the handler ends: the statement box shows StatementText.
+// Everything that can fail after a statement is built (the duplicate checks) comes after StatementText
+// holds it, so an error report never leaves the statement built before in the box.
+class StatementBoxUpdate {
+public:
+    explicit StatementBoxUpdate(QLineEdit* box) : m_box(box) {}
+    StatementBoxUpdate(const StatementBoxUpdate&) = delete;
+    StatementBoxUpdate& operator=(const StatementBoxUpdate&) = delete;
+    ~StatementBoxUpdate() {
+        m_box->setText(StatementText);
+        // A long statement shows from its beginning; the rest scrolls into view.
+        m_box->setCursorPosition(0);
+    }
+
+private:
+    QLineEdit* m_box;
+};
 
 } // namespace
 
@@ -97,6 +96,7 @@ void TForm1::connectStatementHandlers() {
 }
 
 void TForm1::Button6Click(QObject*) {
+    const StatementBoxUpdate lastStep(ui.Edit1);
     switch (ui.RadioGroup2->itemIndex()) {
     case StatementBuilder::Add:
         buildStatement(ui);
@@ -112,9 +112,6 @@ void TForm1::Button6Click(QObject*) {
     default:
         break;
     }
-    ui.Edit1->setText(StatementText);
-    // A long statement shows from its beginning; the rest scrolls into view.
-    ui.Edit1->setCursorPosition(0);
 }
 
 void TForm1::Button7Click(QObject*) {

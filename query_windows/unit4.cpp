@@ -1,12 +1,10 @@
 #include "unit4.h"
 
+#include "ActivationHook.h"
 #include "DataSource.h"
 #include "DisabledText.h"
-#include "HandlerGuard.h"
 #include "Query.h"
 #include "unit2.h"
-
-#include <QEvent>
 
 TForm4* Form4 = nullptr;
 
@@ -36,12 +34,7 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     IBQuery4 = makeQuery(this, QStringLiteral("select * from hero where key_hero>1"), DataSource4, ui.DBGrid4);
     IBQuery5 =
         makeQuery(this, QStringLiteral("select * from hero where key_hero between 2 and 5"), DataSource5, ui.DBGrid5);
-}
-
-bool TForm4::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        guarded([this] { FormActivate(this); })();
-    return QDialog::event(event);
+    ActivationHook::install(this, [this] { FormActivate(this); });
 }
 
 // Opening an open query does nothing, so the grids keep the rows read at the first showing.

@@ -27,9 +27,6 @@ public:
     DataSource* DataSource5;
 
     void FormActivate(QObject* sender);
-
-protected:
-    bool event(QEvent* event) override;
 };
 
 extern TForm4* Form4;

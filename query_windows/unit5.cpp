@@ -1,12 +1,11 @@
 #include "unit5.h"
 
+#include "ActivationHook.h"
 #include "DataSource.h"
 #include "DisabledText.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 #include "unit2.h"
-
-#include <QEvent>
 
 TForm5* Form5 = nullptr;
 
@@ -27,12 +26,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     ui.DBGrid2->setDataSource(DataSource2);
 
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
-}
-
-bool TForm5::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        guarded([this] { FormActivate(this); })();
-    return QDialog::event(event);
+    ActivationHook::install(this, [this] { FormActivate(this); });
 }
 
 // h_date is read at the first activation only; hr_date, ages as of today, at every one.

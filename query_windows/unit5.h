@@ -22,9 +22,6 @@ public:
 
     void FormActivate(QObject* sender);
     void Button1Click(QObject* sender);
-
-protected:
-    bool event(QEvent* event) override;
 };
 
 extern TForm5* Form5;

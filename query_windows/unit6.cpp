@@ -1,11 +1,10 @@
 #include "unit6.h"
 
+#include "ActivationHook.h"
 #include "DataSource.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 #include "unit2.h"
-
-#include <QEvent>
 
 TForm6* Form6 = nullptr;
 
@@ -19,12 +18,7 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     ui.DBGrid1->setDataSource(DataSource1);
 
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
-}
-
-bool TForm6::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        guarded([this] { FormActivate(this); })();
-    return QDialog::event(event);
+    ActivationHook::install(this, [this] { FormActivate(this); });
 }
 
 // Read at the first showing only: later changes show at the next start of the program.

@@ -20,9 +20,6 @@ public:
 
     void FormActivate(QObject* sender);
     void Button1Click(QObject* sender);
-
-protected:
-    bool event(QEvent* event) override;
 };
 
 extern TForm6* Form6;

@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 
+#include "RegularFile.h"
 #include "RtfCodePage.h"
 #include "RtfDocumentBuilder.h"
 
@@ -39,9 +40,8 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument* document) {
 
 void RtfReader::readFile(const QString& path, QTextDocument* document) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Не удалось открыть файл %1: %2").arg(path, file.errorString()).toStdString());
+    if (QString reason; !RegularFile::open(file, &reason))
+        throw std::runtime_error(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, reason).toStdString());
     const QByteArray rtf = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error(

@@ -4,14 +4,20 @@
 set -euo pipefail
 
 packages=(
-    # build
-    cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
+    # build; rsvg-convert renders the icon's PNG sizes
+    cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
+    # Qt's own Russian texts for the standard buttons and dialogs
+    qt6-translations-l10n
     # Firebird: client API headers, client library, embedded engine, isql-fb/gsec
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
     # a real server for the tests that are about the server
     firebird3.0-server
     # headless runs and screenshots; a font with Cyrillic glyphs for the offscreen platform
     xvfb xauth fonts-dejavu-core fonts-liberation2
+    # validating the desktop entry and the AppStream metadata
+    desktop-file-utils appstream
+    # the Debian package: dpkg-shlibdeps finds its library dependencies, CPack asks `file` which files are programs
+    dpkg-dev file
 )
 
 missing=()

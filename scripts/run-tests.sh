@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the tests: scripts/run-tests.sh [build-dir] [extra cmake arguments...]
+# Installs what the build and the tests need, builds, and runs the tests:
+#   scripts/run-tests.sh [build-dir] [extra cmake arguments...]
 # Starts a private Firebird server for the tests that are about the server; when it cannot,
 # those tests skip and say why, and the rest run anyway. Exits with ctest's status.
 set -euo pipefail
@@ -8,6 +9,7 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 shift || true
 
+bash scripts/install-deps.sh
 bash scripts/build.sh "$build_dir" "$@"
 
 server_messages=$(mktemp)

@@ -1,5 +1,6 @@
 #include "unit3.h"
 
+#include "ActivationHook.h"
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "HandlerGuard.h"
@@ -8,7 +9,6 @@
 #include "unit1.h"
 #include "unit2.h"
 
-#include <QEvent>
 #include <QRegularExpression>
 
 TForm3* Form3 = nullptr;
@@ -85,12 +85,7 @@ void TForm3::connectHandlers() {
     connect(ui.RadioGroup1, &RadioGroup::clicked, this, guarded([this] { RadioGroup1Click(ui.RadioGroup1); }));
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
     connect(ui.Edit11, &QLineEdit::textChanged, this, guarded([this] { Edit11Change(ui.Edit11); }));
-}
-
-bool TForm3::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        guarded([this] { FormActivate(this); })();
-    return QDialog::event(event);
+    ActivationHook::install(this, [this] { FormActivate(this); });
 }
 
 DataSource* TForm3::mainDataSource() {
@@ -228,10 +223,11 @@ void TForm3::Button1Click(QObject*) {
     const QVariant result = dataSet->lookup(search.keyFields, search.keyValues, search.resultFields);
     if (searchCancelled(dataSet))
         return;
-    if (result.typeId() == QMetaType::Nullptr) {
-        // The record was found but its one result field holds nothing.
+    if (!result.isValid()) {
+        // Unassigned, holding nothing at all: not null, which Query::lookup() answers for no record,
+        // no result field and a null result field alike.
         Dialogs::instance().message(QStringLiteral("Возвращаемое поле пусто"));
-    } else if (!result.isValid()) {
+    } else if (result.typeId() == QMetaType::Nullptr) {
         Dialogs::instance().message(QStringLiteral("Записей не найдено"));
     } else {
         setListText(ui.ListBox1, resultText(result));

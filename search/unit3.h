@@ -27,9 +27,6 @@ public:
     // The incremental locator: each change of the typed name moves to the nearest record.
     void Edit11Change(QObject* sender);
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void connectHandlers();
     // The main window grid's data source; none before a table has been chosen there.

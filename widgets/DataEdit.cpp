@@ -1,23 +1,12 @@
 #include "DataEdit.h"
 
-#include "DataSource.h"
 #include "Query.h"
 
-DataEdit::DataEdit(QWidget* parent) : QLineEdit(parent) {
+DataEdit::DataEdit(QWidget* parent) : QLineEdit(parent), m_link(new DataLink(this)) {
     setReadOnly(true);
-}
-
-void DataEdit::setDataSource(DataSource* dataSource) {
-    if (m_dataSource == dataSource)
-        return;
-    if (m_dataSource)
-        disconnect(m_dataSource, nullptr, this, nullptr);
-    m_dataSource = dataSource;
-    if (dataSource) {
-        connect(dataSource, &DataSource::dataSetChanged, this, &DataEdit::bindDataSet);
-        connect(dataSource, &QObject::destroyed, this, &DataEdit::bindDataSet);
-    }
-    bindDataSet();
+    for (auto change : {&DataLink::dataSetChanged, &DataLink::opened, &DataLink::closed})
+        connect(m_link, change, this, &DataEdit::showCurrentValue);
+    connect(m_link, &DataLink::currentRowChanged, this, &DataEdit::showCurrentValue);
 }
 
 void DataEdit::setDataField(const QString& fieldName) {
@@ -25,21 +14,8 @@ void DataEdit::setDataField(const QString& fieldName) {
     showCurrentValue();
 }
 
-void DataEdit::bindDataSet() {
-    if (m_query)
-        disconnect(m_query, nullptr, this, nullptr);
-    m_query = m_dataSource ? m_dataSource->dataSet() : nullptr;
-    if (Query* query = m_query) {
-        connect(query, &Query::opened, this, &DataEdit::showCurrentValue);
-        connect(query, &Query::closed, this, &DataEdit::showCurrentValue);
-        connect(query, &Query::currentRowChanged, this, &DataEdit::showCurrentValue);
-        connect(query, &QObject::destroyed, this, &DataEdit::showCurrentValue);
-    }
-    showCurrentValue();
-}
-
 void DataEdit::showCurrentValue() {
-    const Query* query = m_dataSource ? m_query.data() : nullptr;
+    const Query* query = m_link->dataSet();
     const int field = query && query->isOpen() ? query->fieldIndex(m_dataField) : -1;
     setText(field >= 0 ? query->currentText(field) : QString());
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "DataSource.h"
+#include "DataLink.h"
 
 #include <QLineEdit>
-#include <QPointer>
-
-class Query;
 
 // A read-only edit showing one field of the current record of a data source's dataset: its display
 // text, or empty text when there is no dataset, it is closed, it has no current row or no such field.
@@ -14,17 +11,15 @@ class DataEdit : public QLineEdit {
 public:
     explicit DataEdit(QWidget* parent = nullptr);
 
-    void setDataSource(DataSource* dataSource);
-    DataSource* dataSource() const { return m_dataSource; }
+    void setDataSource(DataSource* dataSource) { m_link->setDataSource(dataSource); }
+    DataSource* dataSource() const { return m_link->dataSource(); }
     // The field name, matched case-insensitively as field names are.
     void setDataField(const QString& fieldName);
     const QString& dataField() const { return m_dataField; }
 
 private:
-    void bindDataSet();
     void showCurrentValue();
 
-    QPointer<DataSource> m_dataSource;
-    QPointer<Query> m_query;
+    DataLink* m_link;
     QString m_dataField;
 };

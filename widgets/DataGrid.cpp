@@ -1,6 +1,5 @@
 #include "DataGrid.h"
 
-#include "DataSource.h"
 #include "DatasetModel.h"
 #include "HandlerGuard.h"
 #include "Query.h"
@@ -19,7 +18,7 @@ constexpr int timestampChars = 19;
 constexpr int maximumTextChars = 24;
 } // namespace
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(this)) {
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_link(new DataLink(this)), m_model(new DatasetModel(this)) {
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -49,30 +48,13 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetMod
             showCurrentRow(m_model->query()->currentRow());
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::followGridRow);
-}
-
-void DataGrid::setDataSource(DataSource* dataSource) {
-    if (m_dataSource == dataSource)
-        return;
-    if (m_dataSource)
-        disconnect(m_dataSource, nullptr, this, nullptr);
-    m_dataSource = dataSource;
-    if (dataSource) {
-        connect(dataSource, &DataSource::dataSetChanged, this, &DataGrid::bindDataSet);
-        connect(dataSource, &QObject::destroyed, this, &DataGrid::bindDataSet);
-    }
-    bindDataSet();
+    connect(m_link, &DataLink::dataSetChanged, this, &DataGrid::bindDataSet);
+    connect(m_link, &DataLink::currentRowChanged, this, &DataGrid::showCurrentRow);
 }
 
 void DataGrid::bindDataSet() {
-    Query* query = m_dataSource ? m_dataSource->dataSet() : nullptr;
-    if (m_model->query())
-        disconnect(m_model->query(), nullptr, this, nullptr);
-    if (query)
-        connect(query, &Query::currentRowChanged, this, &DataGrid::showCurrentRow);
-    if (m_model->query() == query)
-        return;
-    m_model->setQuery(query);
+    if (m_model->query() != m_link->dataSet())
+        m_model->setQuery(m_link->dataSet());
 }
 
 void DataGrid::showCurrentRow(int row) {

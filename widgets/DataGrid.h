@@ -1,12 +1,10 @@
 #pragma once
 
-#include "DataSource.h"
+#include "DataLink.h"
 
-#include <QPointer>
 #include <QTableView>
 
 class DatasetModel;
-class Query;
 struct FieldInfo;
 
 // A read-only grid over the dataset of a data source: one column per field titled with its name,
@@ -19,8 +17,8 @@ class DataGrid : public QTableView {
 public:
     explicit DataGrid(QWidget* parent = nullptr);
 
-    void setDataSource(DataSource* dataSource);
-    DataSource* dataSource() const { return m_dataSource; }
+    void setDataSource(DataSource* dataSource) { m_link->setDataSource(dataSource); }
+    DataSource* dataSource() const { return m_link->dataSource(); }
 
 private:
     void bindDataSet();
@@ -29,6 +27,6 @@ private:
     void sizeColumns();
     int defaultColumnWidth(const FieldInfo& field) const;
 
-    QPointer<DataSource> m_dataSource;
+    DataLink* m_link;
     DatasetModel* m_model;
 };

@@ -1,31 +1,20 @@
 #include "LookupComboBox.h"
 
-#include "DataSource.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
 
-LookupComboBox::LookupComboBox(QWidget* parent) : QComboBox(parent) {
+LookupComboBox::LookupComboBox(QWidget* parent) : QComboBox(parent), m_link(new DataLink(this)) {
     setEditable(false);
     // The list closes through hidePopup() after a pick or Escape, but a click elsewhere closes the
     // popup window directly; its container's Hide event is the one thing every close has in common.
     view()->parentWidget()->installEventFilter(this);
     connect(this, &QComboBox::currentIndexChanged, this, &LookupComboBox::rememberPick);
-}
-
-void LookupComboBox::setListSource(DataSource* listSource) {
-    if (m_listSource == listSource)
-        return;
-    if (m_listSource)
-        disconnect(m_listSource, nullptr, this, nullptr);
-    m_listSource = listSource;
-    if (listSource) {
-        connect(listSource, &DataSource::dataSetChanged, this, &LookupComboBox::bindDataSet);
-        connect(listSource, &QObject::destroyed, this, &LookupComboBox::bindDataSet);
-    }
-    bindDataSet();
+    for (auto change : {&DataLink::dataSetChanged, &DataLink::opened, &DataLink::closed})
+        connect(m_link, change, this, &LookupComboBox::fillList);
+    connect(m_link, &DataLink::rowsFetched, this, &LookupComboBox::appendItems);
 }
 
 void LookupComboBox::setKeyField(const QString& fieldName) {
@@ -39,8 +28,9 @@ void LookupComboBox::setListField(const QString& fieldName) {
 }
 
 void LookupComboBox::showPopup() {
-    if (m_query && m_query->fetchState() == Query::FetchState::Partial)
-        guarded([this] { m_query->fetchAll(); })();
+    Query* query = m_link->dataSet();
+    if (query && query->fetchState() == Query::FetchState::Partial)
+        guarded([query] { query->fetchAll(); })();
     QComboBox::showPopup();
 }
 
@@ -52,19 +42,6 @@ bool LookupComboBox::eventFilter(QObject* watched, QEvent* event) {
     return QComboBox::eventFilter(watched, event);
 }
 
-void LookupComboBox::bindDataSet() {
-    if (m_query)
-        disconnect(m_query, nullptr, this, nullptr);
-    m_query = m_listSource ? m_listSource->dataSet() : nullptr;
-    if (Query* query = m_query) {
-        connect(query, &Query::opened, this, &LookupComboBox::fillList);
-        connect(query, &Query::closed, this, &LookupComboBox::fillList);
-        connect(query, &Query::rowsFetched, this, &LookupComboBox::appendItems);
-        connect(query, &QObject::destroyed, this, &LookupComboBox::fillList);
-    }
-    fillList();
-}
-
 void LookupComboBox::fillList() {
     m_filling = true;
     clear();
@@ -73,7 +50,7 @@ void LookupComboBox::fillList() {
 }
 
 void LookupComboBox::appendItems() {
-    const Query* query = m_query;
+    const Query* query = m_link->dataSet();
     const int listField = query && query->isOpen() ? query->fieldIndex(m_listField) : -1;
     if (listField < 0)
         return;

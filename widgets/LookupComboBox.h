@@ -1,11 +1,8 @@
 #pragma once
 
-#include "DataSource.h"
+#include "DataLink.h"
 
 #include <QComboBox>
-#include <QPointer>
-
-class Query;
 
 // A drop-down list of the values of one field of a list dataset, bound to no record: what it holds
 // is the last pick. Its items are the list field's display texts, filled when the list dataset opens.
@@ -16,8 +13,8 @@ class LookupComboBox : public QComboBox {
 public:
     explicit LookupComboBox(QWidget* parent = nullptr);
 
-    void setListSource(DataSource* listSource);
-    DataSource* listSource() const { return m_listSource; }
+    void setListSource(DataSource* listSource) { m_link->setDataSource(listSource); }
+    DataSource* listSource() const { return m_link->dataSource(); }
     void setKeyField(const QString& fieldName);
     const QString& keyField() const { return m_keyField; }
     void setListField(const QString& fieldName);
@@ -41,13 +38,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void bindDataSet();
     void fillList();
     void appendItems();
     void rememberPick(int index);
 
-    QPointer<DataSource> m_listSource;
-    QPointer<Query> m_query;
+    DataLink* m_link;
     QString m_keyField;
     QString m_listField;
     // The last pick's key, kept while the list is closed and restored when it is read anew.

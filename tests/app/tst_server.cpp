@@ -4,19 +4,76 @@
 #include "Program.h"
 #include "Query.h"
 #include "ScriptedDialogs.h"
+#include "Transaction.h"
 #include "unit1.h"
 #include "unit2.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QUuid>
 
-// Logins against a real Firebird server on loopback, started by the test script.
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+// A connection of the test's own to the server's catalogue, as its administrator or another user.
+struct Session {
+    explicit Session(const ConnectionSettings& settings) : transaction(&connection) {
+        connection.setSettings(settings);
+    }
+    void run(const QString& sql) {
+        Query statement(&transaction);
+        statement.setSql(sql);
+        statement.execSql();
+    }
+    QStringList read(const QString& sql) {
+        Query query(&transaction);
+        query.setSql(sql);
+        query.open();
+        query.fetchAll();
+        QStringList rows;
+        for (int row = 0; row < query.rowCount(); ++row)
+            rows << query.displayText(row, 0);
+        return rows;
+    }
+    Connection connection;
+    Transaction transaction;
+};
+
+QStringList openQueries() {
+    QStringList names;
+    for (Query* query : DataModule2->findChildren<Query*>()) {
+        if (query->isOpen())
+            names << query->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+void showMainWindow() {
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void runStatement(const QString& sql) {
+    Form1->ui.Edit1->setText(sql);
+    Form1->ui.Button7->click();
+}
+
+} // namespace
+
+// The program against a real Firebird server on loopback, started by the test script: logins,
+// the server going away and coming back, and the catalogue's roles.
 class ServerTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void cleanup();
     void wrongPasswordShowsTheServersTextAndARightOneConnects();
+    void serverRestartIsReportedOnceAndTheNextActionAttachesAgain();
+    void readerIsRefusedAChangeAndTheAuditNamesTheEditor();
 
 private:
     ConnectionSettings m_settings;
@@ -34,9 +91,17 @@ void ServerTest::initTestCase() {
     m_settings.loginPrompt = false;
     try {
         CatalogueCreator::createEmpty(m_settings.databaseName, m_settings);
+        Session administrator(m_settings);
+        administrator.run(QStringLiteral("insert into mesto values (gen_id(n_mesto, 1), 'Готем')"));
+        administrator.run(QStringLiteral("insert into vselennay values (gen_id(n_vselennay, 1), 'DC')"));
+        administrator.transaction.commit();
     } catch (const DatabaseError& error) {
         QFAIL(qPrintable(QStringLiteral("cannot create a catalogue on the server: ") + error.text()));
     }
+}
+
+void ServerTest::cleanup() {
+    Program::destroy();
 }
 
 void ServerTest::wrongPasswordShowsTheServersTextAndARightOneConnects() {
@@ -48,12 +113,10 @@ void ServerTest::wrongPasswordShowsTheServersTextAndARightOneConnects() {
     dialogs->loginAnswers << wrong << wrong << Connection::LoginAnswer{m_settings.userName, m_settings.password};
     Program::create(settings);
     QVERIFY(!DataModule2->IBDatabase1->isOpen()); // refused at load, without a word
-    QVERIFY(dialogs->texts(ScriptedDialogs::Kind::Error).isEmpty());
+    QVERIFY(dialogs->texts(Kind::Error).isEmpty());
 
-    Form1->show();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-    const QStringList errors = dialogs->texts(ScriptedDialogs::Kind::Error);
+    showMainWindow();
+    const QStringList errors = dialogs->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(QStringLiteral("Your user name and password are not defined")),
              qPrintable(errors.first()));
@@ -61,8 +124,110 @@ void ServerTest::wrongPasswordShowsTheServersTextAndARightOneConnects() {
     Form1->ui.RadioGroup1->pick(1);
     QVERIFY(DataModule2->IBDatabase1->isOpen());
     QVERIFY(DataModule2->IBQuery2->isOpen());
-    QCOMPARE(dialogs->texts(ScriptedDialogs::Kind::Login).size(), 3);
+    QCOMPARE(dialogs->texts(Kind::Login).size(), 3);
+}
+
+void ServerTest::serverRestartIsReportedOnceAndTheNextActionAttachesAgain() {
+    ScriptedDialogs::Scope dialogs;
+    ConnectionSettings settings = m_settings;
+    settings.loginPrompt = true;
+    settings.password.clear();
+    dialogs->loginAnswers << Connection::LoginAnswer{m_settings.userName, m_settings.password};
+    Program::create(settings);
+    showMainWindow();
+    Form1->ui.RadioGroup1->pick(1);
+    QCOMPARE(openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
+
+    QProcess restart;
+    restart.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    restart.start(QStringLiteral("bash"), {QStringLiteral(CATALOGUE_SOURCE_DIR "/scripts/restart-test-server.sh")});
+    QVERIFY(restart.waitForFinished(60000));
+    if (restart.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot restart the server: ") + restart.readAllStandardError().trimmed()));
+
+    Form1->ui.RadioGroup1->pick(3);
+    const QStringList errors = dialogs->texts(Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    // The server's own text first, then what happened and what to do.
+    const QStringList lines = errors.first().split(u'\n');
+    QVERIFY2(lines.size() >= 2, qPrintable(errors.first()));
+    QVERIFY2(!lines.first().startsWith(QStringLiteral("Соединение")), qPrintable(errors.first()));
+    QCOMPARE(lines.last(), QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова."));
+    QVERIFY(!DataModule2->IBDatabase1->isOpen());
+    QVERIFY(openQueries().isEmpty());
+
+    // The window comes to the front again when the report is closed: its activation is the next action.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    showMainWindow();
+    QTRY_COMPARE(openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
+    QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
+    QCOMPARE(dialogs->texts(Kind::Login).size(), 1);
+    QCOMPARE(DataModule2->IBQuery2->currentText(1), QStringLiteral("Готем"));
+
+    Form1->ui.RadioGroup1->pick(3);
+    runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Marvel')"));
+    QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
+    Session other(m_settings);
+    QCOMPARE(other.read(QStringLiteral("select vselennay from vselennay order by key_vselennay")),
+             (QStringList{"DC", "Marvel"}));
+}
+
+void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper();
+    const QString reader = QStringLiteral("READER_") + suffix;
+    const QString editor = QStringLiteral("EDITOR_") + suffix;
+    const QString password = QUuid::createUuid().toString(QUuid::Id128).left(20);
+    Session administrator(m_settings);
+    for (const QString& user : {reader, editor})
+        administrator.run(QStringLiteral("create user %1 password '%2' using plugin Srp").arg(user, password));
+    administrator.run(QStringLiteral("grant catalogue_reader to %1").arg(reader));
+    administrator.run(QStringLiteral("grant catalogue_editor to %1").arg(editor));
+    administrator.transaction.commit();
+    const auto dropUsers = qScopeGuard([&] {
+        Program::destroy();
+        for (const QString& user : {reader, editor})
+            administrator.run(QStringLiteral("drop user %1 using plugin Srp").arg(user));
+        administrator.transaction.commit();
+    });
+    const QString countPlaces = QStringLiteral("select count(*) from mesto");
+    const QStringList placesBefore = administrator.read(countPlaces);
+    administrator.transaction.commit();
+
+    ScriptedDialogs::Scope dialogs;
+    ConnectionSettings settings = m_settings;
+    settings.userName = reader;
+    settings.password = password;
+    settings.role = QStringLiteral("CATALOGUE_READER");
+    Program::create(settings);
+    showMainWindow();
+    Form1->ui.RadioGroup1->pick(1);
+    QVERIFY(DataModule2->IBQuery2->rowCount() > 0);
+    Query* lookup = DataModule2->IBQuery11;
+    lookup->close();
+    lookup->setSql(QStringLiteral("select current_user, current_role from rdb$database"));
+    lookup->open();
+    QCOMPARE(lookup->currentText(0), reader);
+    QCOMPARE(lookup->currentText(1).trimmed(), QStringLiteral("CATALOGUE_READER"));
+
+    runStatement(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')"));
+    QCOMPARE(dialogs->texts(Kind::Error),
+             QStringList{QStringLiteral("no permission for INSERT access to TABLE MESTO.")});
+    QCOMPARE(administrator.read(countPlaces), placesBefore);
+    administrator.transaction.commit();
     Program::destroy();
+
+    settings.userName = editor;
+    settings.role = QStringLiteral("CATALOGUE_EDITOR");
+    Program::create(settings);
+    showMainWindow();
+    runStatement(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')"));
+    QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
+    QCOMPARE(administrator.read(QStringLiteral("select polzovatel from audit a join mesto m on m.key_mesto = "
+                                               "a.key_zapisi where a.tablica = 'mesto' and m.mesto = 'Метрополис'")),
+             QStringList{editor});
 }
 
 QTEST_MAIN(ServerTest)

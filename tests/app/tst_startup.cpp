@@ -13,8 +13,41 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
+
+const QFile::Permissions groupAndOthers =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+// The group and other bits of `folder` and of the files in it, or'ed together. QSettings' lock file
+// (empty of settings, and behind the folder's own rights) is left out.
+mode_t openToOthers(const QByteArray& folder) {
+    mode_t bits = 0;
+    struct stat status = {};
+    if (::stat(folder.constData(), &status) == 0)
+        bits |= status.st_mode & 077;
+    if (DIR* entries = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(entries)) {
+            const QByteArrayView name(entry->d_name);
+            if (name.startsWith('.') || name.endsWith(".lock"))
+                continue;
+            if (::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+                bits |= status.st_mode & 077;
+        }
+        ::closedir(entries);
+    }
+    return bits;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 const QString cancelled = QStringLiteral("Operation cancelled at user's request.");
 
@@ -57,6 +90,12 @@ private slots:
     void missingDatabaseIsReportedAndTheProgramRuns();
     void configurationIsWrittenOnFirstStartForItsOwnerOnly();
     void unreadableConfigurationFallsBackWithAClearMessage();
+    void configurationIsNeverOpenToOthersWhileWritten();
+    void existingConfigurationAndItsFolderAreNarrowedToTheOwner();
+    void fileThatIsNoSettingsFileIsReportedAndKept_data();
+    void fileThatIsNoSettingsFileIsReportedAndKept();
+    void emptyConfigurationIsWrittenWithTheDeliveredValues();
+    void roleAndLockTimeoutComeFromTheConfiguration();
 };
 
 void StartupTest::createsEverythingAttachedAndOpensOnlyTheNameLists() {
@@ -197,6 +236,120 @@ void StartupTest::unreadableConfigurationFallsBackWithAClearMessage() {
     const ConnectionSettings settings = Configuration::load(path, &problem);
     QVERIFY2(problem.startsWith(QStringLiteral("Не удалось прочитать файл настроек ") + path), qPrintable(problem));
     QCOMPARE(settings.databaseName, Configuration::deliveredDatabasePath());
+}
+
+void StartupTest::configurationIsNeverOpenToOthersWhileWritten() {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("superheroes"));
+    // With no umask to narrow them, files and folders would be made readable by all.
+    const mode_t umask = ::umask(0);
+    std::atomic<bool> written = false;
+    std::atomic<mode_t> seen = 0;
+    std::thread watcher([&] {
+        const QByteArray name = QFile::encodeName(folder);
+        while (!written)
+            seen |= openToOthers(name);
+    });
+    QString problem;
+    Configuration::load(folder + QStringLiteral("/superheroes.ini"), &problem);
+    written = true;
+    watcher.join();
+    ::umask(umask);
+
+    QVERIFY(problem.isEmpty());
+    QCOMPARE(seen.load(), mode_t(0));
+    QCOMPARE(QFile::permissions(folder) & groupAndOthers, QFile::Permissions());
+    QCOMPARE(QFile::permissions(folder + QStringLiteral("/superheroes.ini")) & groupAndOthers, QFile::Permissions());
+}
+
+void StartupTest::existingConfigurationAndItsFolderAreNarrowedToTheOwner() {
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("superheroes"));
+    const QString path = folder + QStringLiteral("/superheroes.ini");
+    QVERIFY(QDir().mkdir(folder));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Database]\nDatabaseName=/srv/heroes.fdb\n");
+    file.close();
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, open));
+    QVERIFY(QFile::setPermissions(folder, open | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+
+    QString problem;
+    const ConnectionSettings settings = Configuration::load(path, &problem);
+    QVERIFY(problem.isEmpty());
+    QCOMPARE(settings.databaseName, QStringLiteral("/srv/heroes.fdb"));
+    QCOMPARE(QFile::permissions(path) & groupAndOthers, QFile::Permissions());
+    QCOMPARE(QFile::permissions(folder) & groupAndOthers, QFile::Permissions());
+    QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
+}
+
+void StartupTest::fileThatIsNoSettingsFileIsReportedAndKept_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QByteArray random(4096, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& byte : random) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    QTest::newRow("random bytes") << random << QStringLiteral("в нём есть нулевые байты");
+    QTest::newRow("text in another encoding") << QByteArray("[Database]\nDatabaseName=/srv/\xE3\xE5\xF0\xEE\xE8.fdb\n")
+                                              << QStringLiteral("он не в кодировке UTF-8");
+    QTest::newRow("text with no setting") << QByteArray("Just a note, not the program's settings.\n")
+                                          << QStringLiteral("в нём нет ни одной настройки раздела [Database]");
+}
+
+void StartupTest::fileThatIsNoSettingsFileIsReportedAndKept() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("superheroes.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    QString problem;
+    const ConnectionSettings settings = Configuration::load(path, &problem);
+    QCOMPARE(problem, QStringLiteral("Файл настроек %1 не читается как файл настроек: %2. Используются настройки по "
+                                     "умолчанию; файл оставлен как есть, его можно исправить.")
+                          .arg(path, reason));
+    QCOMPARE(settings.databaseName, Configuration::deliveredDatabasePath());
+    QCOMPARE(fileBytes(path), content);
+}
+
+void StartupTest::emptyConfigurationIsWrittenWithTheDeliveredValues() {
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("superheroes.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner));
+    file.close();
+    QString problem;
+    Configuration::load(path, &problem);
+    QVERIFY(problem.isEmpty());
+    QSettings written(path, QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("Database/DatabaseName")).toString(), Configuration::deliveredDatabasePath());
+}
+
+void StartupTest::roleAndLockTimeoutComeFromTheConfiguration() {
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("superheroes.ini"));
+    QString problem;
+    const ConnectionSettings delivered = Configuration::load(path, &problem);
+    QCOMPARE(delivered.role, QStringLiteral("CATALOGUE_EDITOR"));
+    QCOMPARE(delivered.lockTimeout, 5);
+    {
+        QSettings file(path, QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("Database/Role")).toString(), QStringLiteral("CATALOGUE_EDITOR"));
+        QCOMPARE(file.value(QStringLiteral("Database/LockTimeout")).toInt(), 5);
+        file.setValue(QStringLiteral("Database/Role"), QStringLiteral("CATALOGUE_READER"));
+        file.setValue(QStringLiteral("Database/LockTimeout"), 2);
+    }
+    const ConnectionSettings changed = Configuration::load(path, &problem);
+    QVERIFY(problem.isEmpty());
+    QCOMPARE(changed.role, QStringLiteral("CATALOGUE_READER"));
+    QCOMPARE(changed.lockTimeout, 2);
 }
 
 QTEST_MAIN(StartupTest)

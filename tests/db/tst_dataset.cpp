@@ -54,6 +54,8 @@ private slots:
     void commitRetainingKeepsCursorsAndPublishesTheChange();
     void textReadsTheSameThroughEveryCharacterSet_data();
     void textReadsTheSameThroughEveryCharacterSet();
+    void textFieldsGiveTheirLengthInCharacters_data();
+    void textFieldsGiveTheirLengthInCharacters();
     void textsAtTheirLongestReadBackWhole_data();
     void textsAtTheirLongestReadBackWhole();
     void statementReadsProcedureOutput();
@@ -255,6 +257,30 @@ void DatasetTest::textReadsTheSameThroughEveryCharacterSet() {
     places.open();
     QCOMPARE(places.currentText(0), name);
     QCOMPARE(places.currentText(1), QString::number(name.size())); // stored as one byte a letter
+}
+
+void DatasetTest::textFieldsGiveTheirLengthInCharacters_data() {
+    textReadsTheSameThroughEveryCharacterSet_data();
+}
+
+void DatasetTest::textFieldsGiveTheirLengthInCharacters() {
+    QFETCH(QString, characterSet);
+    TestCatalogue catalogue;
+    ConnectionSettings settings = catalogue.settings();
+    settings.characterSet = characterSet;
+    Session session(settings);
+    Query heroes(&session.transaction);
+    heroes.setSql(QStringLiteral("select fio, foto, key_hero, data_r, cast('ab' as char(3)), "
+                                 "cast('ab' as blob sub_type text) from hero"));
+    heroes.open();
+
+    // The server gives the length in bytes of the connection's character set, four a character in UTF8.
+    QCOMPARE(heroes.field(0).characterLength, 100);
+    QCOMPARE(heroes.field(1).characterLength, 255);
+    QCOMPARE(heroes.field(2).characterLength, 0);
+    QCOMPARE(heroes.field(3).characterLength, 0);
+    QCOMPARE(heroes.field(4).characterLength, 3);
+    QCOMPARE(heroes.field(5).characterLength, 0);
 }
 
 void DatasetTest::textsAtTheirLongestReadBackWhole_data() {

@@ -138,6 +138,7 @@ private slots:
     void visibilityByTableAndMode_data();
     void visibilityByTableAndMode();
     void changeModeFillsTheHeroPanel();
+    void keyBoxIsGreyedButReadable();
     void deleteModeShowsReferenceNames();
     void addModeEmptiesTheHeroPanel();
     void referenceTableModes_data();
@@ -273,6 +274,17 @@ void PanelTest::changeModeFillsTheHeroPanel() {
     QCOMPARE(ui().DBEdit1->text(), QStringLiteral("Лига справедливости"));
     QVERIFY(!ui().DBEdit1->isVisible());
     QVERIFY(errors().isEmpty());
+}
+
+void PanelTest::keyBoxIsGreyedButReadable() {
+    start();
+    showHero(QStringLiteral("Бэтмен"), Delete);
+    QVERIFY(!ui().Edit2->isEnabled());
+    QVERIFY(!ui().Edit2->text().isEmpty());
+    const QPalette& palette = ui().Edit2->palette();
+    QVERIFY(palette.color(QPalette::Disabled, QPalette::Base).lightness() -
+                palette.color(QPalette::Disabled, QPalette::Text).lightness() >=
+            90);
 }
 
 void PanelTest::deleteModeShowsReferenceNames() {

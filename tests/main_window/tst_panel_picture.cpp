@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+#include <sys/stat.h>
 
 // Pictures as the panel shows them: read by extension, errors naming the path and the reason,
 // scaled down to fit keeping their shape.
@@ -18,6 +21,8 @@ private slots:
     void refusesWithPathAndReason_data();
     void refusesWithPathAndReason();
     void failedLoadKeepsTheShownPicture();
+    void pictureTooLargeToShowSaysSo_data();
+    void pictureTooLargeToShowSaysSo();
     void fitted_data();
     void fitted();
 
@@ -47,6 +52,27 @@ void PanelPictureTest::initTestCase() {
     writeFile("text.bmp", "not a picture at all");
     writeFile("empty.bmp", "");
     QVERIFY(QDir(m_folder.path()).mkdir("folder.bmp"));
+    // Opening these for reading would wait for a writer or read without end.
+    QCOMPARE(::mkfifo(QFile::encodeName(path("fifo.bmp")).constData(), 0600), 0);
+    QVERIFY(QFile::link(path("fifo.bmp"), path("link-to-fifo.bmp")));
+    QVERIFY(QFile::link("/dev/zero", path("zero.bmp")));
+
+    QImage large(1000, 1000, QImage::Format_RGB32);
+    large.fill(Qt::darkRed);
+    QVERIFY(large.save(path("large.bmp"), "BMP"));
+    // A 24-bit BMP header of 10000 × 10000 pixels and no pixels after it (Qt's reader takes a BMP
+    // header of up to 16384 × 16384 pixels as one).
+    QByteArray header(54, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    qToLittleEndian<quint32>(54 + 10000u * 10000u * 3u, header.data() + 2);
+    qToLittleEndian<quint32>(54, header.data() + 10);
+    qToLittleEndian<quint32>(40, header.data() + 14);
+    qToLittleEndian<qint32>(10000, header.data() + 18);
+    qToLittleEndian<qint32>(10000, header.data() + 22);
+    qToLittleEndian<quint16>(1, header.data() + 26);
+    qToLittleEndian<quint16>(24, header.data() + 28);
+    writeFile("huge.bmp", header);
 }
 
 void PanelPictureTest::readsByExtension_data() {
@@ -68,7 +94,13 @@ void PanelPictureTest::refusesWithPathAndReason_data() {
     QTest::newRow("missing") << "missing.bmp"
                              << "No such file or directory";
     QTest::newRow("a folder") << "folder.bmp"
-                              << "file to open is a directory";
+                              << "это папка, а не файл";
+    QTest::newRow("a FIFO") << "fifo.bmp"
+                            << "это именованный канал (FIFO), а не файл";
+    QTest::newRow("a link to a FIFO") << "link-to-fifo.bmp"
+                                      << "это именованный канал (FIFO), а не файл";
+    QTest::newRow("a device") << "zero.bmp"
+                              << "это устройство, а не файл";
     QTest::newRow("text named .bmp") << "text.bmp"
                                      << "файл не является картинкой формата BMP";
     QTest::newRow("empty file") << "empty.bmp"
@@ -103,6 +135,37 @@ void PanelPictureTest::failedLoadKeepsTheShownPicture() {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, PictureLoader::load(path("text.bmp"), &view));
     QCOMPARE(view.pixmap().cacheKey(), shown);
     QCOMPARE(view.pixmap().size(), QSize(40, 30));
+}
+
+void PanelPictureTest::pictureTooLargeToShowSaysSo_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a real picture over a lowered limit")
+        << "large.bmp" << 1
+        << "картинка слишком большая для показа: 1000×1000 точек заняли бы в памяти 4 МБ, а "
+           "показываются картинки до 1 МБ";
+    QTest::newRow("a header over the usual limit")
+        << "huge.bmp" << QImageReader::allocationLimit()
+        << QStringLiteral("картинка слишком большая для показа: 10000×10000 точек заняли бы в памяти 382 МБ, а "
+                          "показываются картинки до %1 МБ")
+               .arg(QImageReader::allocationLimit());
+}
+
+void PanelPictureTest::pictureTooLargeToShowSaysSo() {
+    QFETCH(QString, name);
+    QFETCH(int, limit);
+    QFETCH(QString, reason);
+    const int usual = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(limit);
+    QString text;
+    try {
+        PictureLoader::read(path(name));
+    } catch (const std::runtime_error& error) {
+        text = QString::fromUtf8(error.what());
+    }
+    QImageReader::setAllocationLimit(usual);
+    QCOMPARE(text, QStringLiteral("Не удалось загрузить картинку %1: %2").arg(path(name), reason));
 }
 
 void PanelPictureTest::fitted_data() {

@@ -92,6 +92,10 @@ private slots:
     void deleteBeforeAnyTableBuildsNothing();
     void noModeOrSearchShowsTheStatementBuiltLast();
     void addBeforeAnyTableGivesTheBareHead();
+    void nameLongerThanItsColumnStillBuildsTheStatement_data();
+    void nameLongerThanItsColumnStillBuildsTheStatement();
+    void blanksPastTheColumnsEndAreComparedByTheServer();
+    void failedCheckLeavesTheNewStatementInTheBox();
 
     void insertShowsInTheGrid();
     void sameInsertTwiceGivesTwoKeys();
@@ -391,6 +395,99 @@ void StatementTest::addBeforeAnyTableGivesTheBareHead() {
     ui().Button6->click();
     QCOMPARE(ui().Edit1->text(), "UPDATE  SET ");
     QVERIFY(dialogs().calls().isEmpty());
+}
+
+void StatementTest::nameLongerThanItsColumnStillBuildsTheStatement_data() {
+    QTest::addColumn<int>("table");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("nickname");
+    QTest::addColumn<QString>("statementStart");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QString tooLong(10000, QChar(u'Я'));
+    QTest::newRow("place") << mesto << tooLong << ""
+                           << "INSERT INTO mesto VALUES(gen_id(n_mesto,1),'" + tooLong + "')" << QStringList{};
+    // The nickname is still checked after a name that cannot be stored.
+    QTest::newRow("hero name") << hero << tooLong << "Бэтмен"
+                               << "INSERT INTO hero VALUES(gen_id(n_hero,1),'" + tooLong + "','Бэтмен',"
+                               << QStringList{"Данный ник существует"};
+    QTest::newRow("hero nickname") << hero << "Новый Герой" << tooLong
+                                   << "INSERT INTO hero VALUES(gen_id(n_hero,1),'Новый Герой','" + tooLong + "',"
+                                   << QStringList{};
+}
+
+void StatementTest::nameLongerThanItsColumnStillBuildsTheStatement() {
+    QFETCH(int, table);
+    QFETCH(QString, name);
+    QFETCH(QString, nickname);
+    QFETCH(QString, statementStart);
+
+    // A statement built before, which the new one must replace in the box.
+    choose(alias, add);
+    ui().Edit3->setText("Стражи галактики");
+    ui().Button6->click();
+
+    choose(table, add);
+    if (table == hero)
+        fillHero({name, nickname, "01.02.1990", "3", "1", "2", "05.06.1995", "4", "", ""});
+    else
+        ui().Edit3->setText(name);
+    ui().Button6->click();
+    QVERIFY(dialogs().texts(Kind::Error).isEmpty());
+    QTEST(dialogs().texts(Kind::Message), "warnings");
+    QVERIFY(ui().Edit1->text().startsWith(statementStart));
+    QCOMPARE(ui().Edit1->text(), StatementText);
+
+    // The server refuses the name with its own text when the statement runs, and stores nothing.
+    Query* shown = DataModule2->tableQuery(table);
+    const QStringList rowsBefore = allRows(shown);
+    ui().Button7->click();
+    const QStringList errors = dialogs().texts(Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains("string right truncation"), qPrintable(errors[0].left(300)));
+    QCOMPARE(allRows(shown), rowsBefore);
+    QVERIFY(ui().Edit1->text().startsWith(statementStart));
+}
+
+void StatementTest::blanksPastTheColumnsEndAreComparedByTheServer() {
+    // The server drops blanks that do not fit and pads a shorter name when it compares, so a stored
+    // name followed by more blanks than its column holds is the same name.
+    choose(mesto, add);
+    ui().Edit3->setText("Готем" + QString(200, u' '));
+    ui().Button6->click();
+    QCOMPARE(dialogs().texts(Kind::Message), QStringList{"Данное место рождения уже существует"});
+    QVERIFY(dialogs().texts(Kind::Error).isEmpty());
+    QCOMPARE(ui().Edit1->text(), "INSERT INTO mesto VALUES(gen_id(n_mesto,1),'Готем" + QString(200, u' ') + "')");
+}
+
+void StatementTest::failedCheckLeavesTheNewStatementInTheBox() {
+    // Over a UTF8 connection a name may hold a character that the catalogue's WIN1251 columns cannot:
+    // the server refuses the duplicate check itself.
+    m_app.reset();
+    ScriptedDialogs::Scope dialogs;
+    TestCatalogue catalogue;
+    ConnectionSettings settings = catalogue.settings();
+    settings.characterSet = "UTF8";
+    settings.loginPrompt = false;
+    Program::create(settings);
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+
+    choose(mesto, add);
+    ui().Edit3->setText("Москва");
+    ui().Button6->click();
+    const QString before = ui().Edit1->text();
+    ui().Edit3->setText("Москва ★");
+    ui().Button6->click();
+    const QStringList errors = dialogs->texts(Kind::Error);
+    const QString box = ui().Edit1->text();
+    Program::destroy();
+
+    QCOMPARE(before, "INSERT INTO mesto VALUES(gen_id(n_mesto,1),'Москва')");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains("transliterate"), qPrintable(errors[0]));
+    QCOMPARE(box, "INSERT INTO mesto VALUES(gen_id(n_mesto,1),'Москва ★')");
 }
 
 void StatementTest::insertShowsInTheGrid() {

@@ -1,5 +1,7 @@
 #include "RtfReader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -9,6 +11,7 @@
 #include <QTextTable>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -455,20 +458,29 @@ void RtfReaderTest::readsFile() {
 }
 
 void RtfReaderTest::reportsUnreadableFile_data() {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing file") << QStringLiteral("нет такого.rtf") << QStringLiteral("No such file or directory");
-    QTest::newRow("directory") << QString() << QStringLiteral("directory");
+    QTest::newRow("missing file") << QStringLiteral("missing") << QStringLiteral("No such file or directory");
+    QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("это папка, а не файл");
+    // Opening these for reading would wait for a writer or read without end.
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("это именованный канал (FIFO), а не файл");
+    QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("это устройство, а не файл");
 }
 
 void RtfReaderTest::reportsUnreadableFile() {
-    QFETCH(QString, name);
+    QFETCH(QString, kind);
     QFETCH(QString, reason);
 
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    const QString path = name.isEmpty() ? directory.path() : directory.filePath(name);
+    const QString path = directory.filePath(QStringLiteral("заметки.rtf"));
+    if (kind == QStringLiteral("directory"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QStringLiteral("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QStringLiteral("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     QTextDocument document;
     document.setPlainText(QStringLiteral("kept"));
     try {
@@ -476,8 +488,7 @@ void RtfReaderTest::reportsUnreadableFile() {
         QFAIL("no error reported");
     } catch (const std::runtime_error& error) {
         const QString message = QString::fromUtf8(error.what());
-        QVERIFY2(message.startsWith(QStringLiteral("Не удалось открыть файл %1: ").arg(path)), qPrintable(message));
-        QVERIFY2(message.contains(reason), qPrintable(message));
+        QCOMPARE(message, QStringLiteral("Не удалось открыть файл %1: %2").arg(path, reason));
     }
     QCOMPARE(document.toPlainText(), QStringLiteral("kept"));
 }

@@ -227,7 +227,8 @@ void TestLocate::lookup_data() {
     QTest::addColumn<QString>("resultFields");
     QTest::addColumn<QVariant>("result");
 
-    const QVariant noRecord;
+    // A dataset's Lookup answers null for no record and for a null field alike.
+    const QVariant noRecord = QVariant::fromValue(nullptr);
     const QVariant nullField = QVariant::fromValue(nullptr);
     for (const QString& characterSet : {QStringLiteral("WIN1251"), QStringLiteral("UTF8")}) {
         const auto row = [&characterSet](const char* name) -> QTestData& {

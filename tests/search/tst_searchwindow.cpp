@@ -232,9 +232,9 @@ void TestSearchWindow::messages_data() {
         << QStringList{"Данных не найдено"} << QStringList{} << false << 0;
     QTest::newRow("unknown field") << 0 << 0 << 0 << true << true << BoxTexts{{"Edit1", "NAME"}, {"Edit2", "x"}}
                                    << QStringList{} << QStringList{"Field 'NAME' not found."} << false << 0;
-    QTest::newRow("lookup: result field holds nothing")
+    QTest::newRow("lookup: result field is null")
         << 0 << 1 << -1 << true << true << BoxTexts{{"Edit1", "NIC"}, {"Edit2", "Спаун"}, {"Edit12", "FOTO"}}
-        << QStringList{"Возвращаемое поле пусто"} << QStringList{} << false << 0;
+        << QStringList{"Записей не найдено"} << QStringList{} << false << 0;
     QTest::newRow("lookup: no record") << 0 << 1 << -1 << true << true
                                        << BoxTexts{{"Edit1", "NIC"}, {"Edit2", "Спа"}, {"Edit12", "FOTO"}}
                                        << QStringList{"Записей не найдено"} << QStringList{} << false << 0;

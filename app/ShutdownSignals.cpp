@@ -1,0 +1,104 @@
+#include "ShutdownSignals.h"
+
+#include "DatabaseError.h"
+#include "FirebirdClient.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <ibase.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The signal handler writes a byte into one end of a socket pair and the main loop reads it from the
+// other (Qt's "Calling Qt Functions From Unix Signal Handlers"): a handler may call nothing else.
+std::atomic<int> signalWriteEnd{-1};
+int signalReadEnd = -1;
+
+using ShutdownCallbackEntry = ISC_STATUS (*)(ISC_STATUS*, FB_SHUTDOWN_CALLBACK, int, void*);
+
+// A mask of 0 takes the callback off the library's list.
+void setEngineCallback(FB_SHUTDOWN_CALLBACK callback, int mask) {
+    try {
+        const auto entry = reinterpret_cast<ShutdownCallbackEntry>(FirebirdClient::entryPoint("fb_shutdown_callback"));
+        if (!entry)
+            return;
+        ISC_STATUS_ARRAY status;
+        entry(status, callback, mask, nullptr);
+    } catch (const DatabaseError&) {
+        // Without the client library there is no engine to keep running; start-up reports the library missing.
+    }
+}
+
+} // namespace
+
+ShutdownSignals::ShutdownSignals(std::function<void()> closeMainWindow, QObject* parent)
+    : QObject(parent), m_closeMainWindow(std::move(closeMainWindow)) {
+    Q_ASSERT(signalWriteEnd.load() < 0);
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0)
+        qFatal("ShutdownSignals: socketpair failed");
+    signalReadEnd = ends[1];
+    signalWriteEnd.store(ends[0]);
+    m_notifier = new QSocketNotifier(signalReadEnd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(signalReadEnd, bytes, sizeof bytes) > 0) {
+        }
+        closeProgram();
+    });
+
+    struct sigaction action = {};
+    action.sa_handler = handle;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+
+    setEngineCallback(engineShutdown, fb_shut_confirmation);
+}
+
+ShutdownSignals::~ShutdownSignals() {
+    setEngineCallback(engineShutdown, 0);
+    // The handler stays installed (the library may have chained it) and does nothing from here on.
+    ::close(signalWriteEnd.exchange(-1));
+    delete m_notifier;
+    ::close(signalReadEnd);
+    signalReadEnd = -1;
+}
+
+void ShutdownSignals::handle(int) {
+    const int savedErrno = errno;
+    const int writeEnd = signalWriteEnd.load();
+    if (writeEnd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+int ShutdownSignals::engineShutdown(const int reason, int, void*) {
+    // Non-zero refuses the shutdown: for a signal the program ends through its own handler instead.
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+void ShutdownSignals::closeProgram() {
+    m_received = true;
+    // A modal dialog or window first: its own loop would keep the program waiting on it.
+    QWidget* refused = nullptr;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == refused)
+            break;
+        refused = modal;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    m_closeMainWindow();
+}

@@ -1,0 +1,53 @@
+#include "StartCheck.h"
+
+#include "LoginDialog.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+void say(std::FILE* stream, const QString& text) {
+    std::fputs(QStringLiteral("Проверка запуска: %1\n").arg(text).toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+StartCheck::StartCheck() {
+    qApp->installEventFilter(this);
+}
+
+bool StartCheck::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+            if (qobject_cast<LoginDialog*>(dialog)) {
+                say(stdout, QStringLiteral("окно «%1»: OK").arg(dialog->windowTitle()));
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+            } else {
+                m_dialogShown = true;
+                const auto* box = qobject_cast<QMessageBox*>(dialog);
+                say(stderr, QStringLiteral("окно «%1»: %2").arg(dialog->windowTitle(), box ? box->text() : QString()));
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+        }
+    } else if (event->type() == QEvent::WindowActivate && watched == Form1 && !m_mainWindowActive) {
+        m_mainWindowActive = true;
+        // After the window's own activation handler.
+        QMetaObject::invokeMethod(this, &StartCheck::mainWindowActive, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void StartCheck::mainWindowActive() {
+    if (m_dialogShown) {
+        say(stderr, QStringLiteral("не пройдена: по пути появились окна сообщений"));
+        QCoreApplication::exit(1);
+        return;
+    }
+    say(stdout, QStringLiteral("главное окно «%1» показано").arg(Form1->windowTitle()));
+    Form1->close();
+}

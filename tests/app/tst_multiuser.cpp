@@ -1,0 +1,158 @@
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "Program.h"
+#include "Query.h"
+#include "ScriptedDialogs.h"
+#include "TestCatalogue.h"
+#include "Transaction.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QApplication>
+#include <QTest>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+// Another user of the same catalogue: a connection of its own.
+struct OtherUser {
+    explicit OtherUser(const ConnectionSettings& settings) : transaction(&connection) {
+        connection.setSettings(settings);
+    }
+    void run(const QString& sql) {
+        Query statement(&transaction);
+        statement.setSql(sql);
+        statement.execSql();
+    }
+    QString read(const QString& sql) {
+        Query query(&transaction);
+        query.setSql(sql);
+        query.open();
+        return query.currentText(0);
+    }
+    Connection connection;
+    Transaction transaction;
+};
+
+QStringList openQueries() {
+    QStringList names;
+    for (Query* query : DataModule2->findChildren<Query*>()) {
+        if (query->isOpen())
+            names << query->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+void runStatement(const QString& sql) {
+    Form1->ui.Edit1->setText(sql);
+    Form1->ui.Button7->click();
+}
+
+} // namespace
+
+// The program beside other users of its catalogue: a record another user is changing, and the
+// program's own attachment killed from outside.
+class MultiUserTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void statementOnARecordAnotherUserChangesEndsInAMessageAndRunsOnceHeCommits();
+    void killedConnectionIsReportedOnceAndTheNextActionBringsEverythingBack();
+
+private:
+    void startProgram(bool loginPrompt);
+
+    std::unique_ptr<TestCatalogue> m_catalogue;
+    std::unique_ptr<ScriptedDialogs::Scope> m_dialogs;
+};
+
+void MultiUserTest::init() {
+    m_catalogue = std::make_unique<TestCatalogue>();
+    m_dialogs = std::make_unique<ScriptedDialogs::Scope>();
+}
+
+void MultiUserTest::cleanup() {
+    Program::destroy();
+    m_dialogs.reset();
+    m_catalogue.reset();
+}
+
+void MultiUserTest::startProgram(bool loginPrompt) {
+    ConnectionSettings settings = m_catalogue->settings();
+    settings.lockTimeout = 1;
+    settings.loginPrompt = loginPrompt;
+    Program::create(settings);
+    Form1->show();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void MultiUserTest::statementOnARecordAnotherUserChangesEndsInAMessageAndRunsOnceHeCommits() {
+    startProgram(false);
+    Form1->ui.RadioGroup1->pick(1);
+    OtherUser other(m_catalogue->settings());
+    other.run(QStringLiteral("update mesto set mesto = 'Готем-сити' where key_mesto = 1"));
+
+    const QString rename = QStringLiteral("Update mesto set mesto='Готэм' where key_mesto=1");
+    runStatement(rename);
+    const QStringList errors = (*m_dialogs)->texts(Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 1 с. "
+                                                    "Повторите действие, когда он сохранит изменения.")),
+             qPrintable(errors.first()));
+
+    other.transaction.commit();
+    runStatement(rename);
+    QCOMPARE((*m_dialogs)->texts(Kind::Error).size(), 1);
+    // The grid was read anew after the run and shows the change.
+    QCOMPARE(DataModule2->IBQuery2->currentText(1), QStringLiteral("Готэм"));
+    OtherUser later(m_catalogue->settings());
+    QCOMPARE(later.read(QStringLiteral("select mesto from mesto where key_mesto = 1")), QStringLiteral("Готэм"));
+}
+
+void MultiUserTest::killedConnectionIsReportedOnceAndTheNextActionBringsEverythingBack() {
+    (*m_dialogs)->loginAnswers << Connection::LoginAnswer{QStringLiteral("SYSDBA"), QString()};
+    startProgram(true);
+    Form1->ui.RadioGroup1->pick(1);
+    const QStringList openBefore = openQueries();
+    QCOMPARE(openBefore, (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
+
+    OtherUser administrator(m_catalogue->settings());
+    administrator.run(QStringLiteral(
+        "delete from mon$attachments where mon$attachment_id <> current_connection and mon$system_flag = 0"));
+    administrator.transaction.commit();
+
+    Form1->ui.RadioGroup1->pick(3);
+    QStringList errors = (*m_dialogs)->texts(Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("connection shutdown")), qPrintable(errors.first()));
+    QVERIFY2(errors.first().endsWith(
+                 QStringLiteral("\nСоединение с базой данных потеряно. Следующее действие откроет его снова.")),
+             qPrintable(errors.first()));
+    QVERIFY(!DataModule2->IBDatabase1->isOpen());
+    QVERIFY(openQueries().isEmpty());
+
+    // The next action attaches again without asking for the login, and the lists and the table come back.
+    Form1->ui.RadioGroup1->pick(4);
+    QCOMPARE((*m_dialogs)->texts(Kind::Error).size(), 1);
+    QCOMPARE((*m_dialogs)->texts(Kind::Login).size(), 1);
+    QVERIFY(DataModule2->IBQuery5->isOpen());
+    QTRY_COMPARE(openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery5", "IBQuery7", "IBQuery8", "IBQuery9"}));
+    QCOMPARE(Form1->ui.DBLookupComboBox1->count(), DataModule2->IBQuery7->rowCount());
+    QVERIFY(DataModule2->IBQuery2->rowCount() > 0);
+
+    runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Вселенная Valiant')"));
+    QCOMPARE((*m_dialogs)->texts(Kind::Error).size(), 1);
+    OtherUser later(m_catalogue->settings());
+    QCOMPARE(later.read(QStringLiteral("select count(*) from vselennay where vselennay = 'Вселенная Valiant'")),
+             QStringLiteral("1"));
+}
+
+QTEST_MAIN(MultiUserTest)
+#include "tst_multiuser.moc"

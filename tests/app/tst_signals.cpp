@@ -1,0 +1,189 @@
+#include "Connection.h"
+#include "Program.h"
+#include "Query.h"
+#include "ScriptedDialogs.h"
+#include "ShutdownSignals.h"
+#include "TestCatalogue.h"
+#include "Transaction.h"
+#include "unit1.h"
+#include "unit2.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const char* const untilSignalOption = "--program-until-signal";
+const QString statement = QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')");
+
+int countMetropolis(const ConnectionSettings& settings) {
+    Connection connection;
+    connection.setSettings(settings);
+    Transaction transaction(&connection);
+    Query count(&transaction);
+    count.setSql(QStringLiteral("select count(*) from mesto where mesto = 'Метрополис'"));
+    count.open();
+    return count.currentText(0).toInt();
+}
+
+// Reads the child's output until it says `line`; false when it ends or takes a minute first.
+bool waitForLine(QProcess& child, const QByteArray& line) {
+    QByteArray output;
+    const QDeadlineTimer deadline(60000);
+    while (!output.contains(line) && child.state() == QProcess::Running && !deadline.hasExpired()) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+    }
+    return output.contains(line);
+}
+
+// Whether process `pid` holds `path` open.
+bool holdsOpen(qint64 pid, const QString& path) {
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (descriptor.symLinkTarget() == wanted)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// SIGTERM, SIGINT and SIGHUP end the program as its exit button does: the run's transaction is
+// committed, the connection detached, the exit code 0, within two seconds.
+class SignalsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signalEndsTheRunAsTheExitButtonDoes_data();
+    void signalEndsTheRunAsTheExitButtonDoes();
+    void theProgramItselfEndsOnSigterm();
+};
+
+void SignalsTest::signalEndsTheRunAsTheExitButtonDoes_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "main window";
+    QTest::newRow("SIGINT") << int(SIGINT) << "main window";
+    QTest::newRow("SIGHUP") << int(SIGHUP) << "main window";
+    QTest::newRow("SIGTERM over a modal dialog") << int(SIGTERM) << "modal dialog";
+}
+
+void SignalsTest::signalEndsTheRunAsTheExitButtonDoes() {
+    QFETCH(int, signal);
+    QFETCH(QString, shown);
+    const TestCatalogue catalogue(false);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(untilSignalOption), catalogue.databasePath(), shown});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(waitForLine(child, "ready\n"));
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(child.processId()), signal);
+    QVERIFY(child.waitForFinished(30000));
+    const qint64 took = ending.elapsed();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(child.readAllStandardOutput().contains("closed\n"), "the run did not end through its shut-down order");
+    QVERIFY2(took < 2000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    // The statement ran but was never committed by the run itself: the shut-down's commit made it permanent.
+    QCOMPARE(countMetropolis(catalogue.settings()), 1);
+}
+
+void SignalsTest::theProgramItselfEndsOnSigterm() {
+    const TestCatalogue catalogue(false);
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/superheroes"))));
+    QFile configuration(home.filePath(QStringLiteral("config/superheroes/superheroes.ini")));
+    QVERIFY(configuration.open(QIODevice::WriteOnly));
+    configuration.write("[Database]\nDatabaseName=" + catalogue.databasePath().toUtf8() +
+                        "\nUserName=SYSDBA\nLoginPrompt=false\n");
+    configuration.close();
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(SUPERHEROES_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    // Attached to its catalogue, which its start-up does after the signal handling is in place.
+    const QDeadlineTimer deadline(60000);
+    while (!holdsOpen(program.processId(), catalogue.databasePath()) && !deadline.hasExpired() &&
+           program.state() == QProcess::Running)
+        QTest::qWait(50);
+    QVERIFY(holdsOpen(program.processId(), catalogue.databasePath()));
+
+    QElapsedTimer ending;
+    ending.start();
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+    const qint64 took = ending.elapsed();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(took < 2000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+}
+
+// The other side of the signal test: the program over the given catalogue, started as main() starts
+// it, runs the statement without committing it and says "ready" from its main loop (or from the loop
+// of a modal dialog over the main window), then runs until a signal ends it.
+static int runProgramUntilSignal(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    ScriptedDialogs::Scope dialogs;
+    ShutdownSignals shutdownSignals([] {
+        if (Form1)
+            Form1->close();
+    });
+    Program::create(TestCatalogue::settingsFor(arguments.at(2)));
+    Form1->show();
+    DataModule2->IBQuery6->setSql(statement);
+    DataModule2->IBQuery6->execSql();
+
+    const auto sayReady = [] {
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+    };
+    if (arguments.at(3) == QStringLiteral("modal dialog")) {
+        QTimer::singleShot(0, Form1, [sayReady] {
+            QDialog dialog(Form1);
+            QTimer::singleShot(0, &dialog, sayReady);
+            dialog.exec();
+        });
+    } else {
+        QTimer::singleShot(0, Form1, sayReady);
+    }
+    const int result = shutdownSignals.received() ? 0 : QApplication::exec();
+    Program::destroy();
+    std::fputs("closed\n", stdout);
+    std::fflush(stdout);
+    return result;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 4 && qstrcmp(argv[1], untilSignalOption) == 0)
+        return runProgramUntilSignal(argc, argv);
+    QApplication application(argc, argv);
+    SignalsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_signals.moc"

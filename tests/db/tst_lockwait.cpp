@@ -1,0 +1,152 @@
+#include "Connection.h"
+#include "DatabaseError.h"
+#include "Query.h"
+#include "TestCatalogue.h"
+#include "Transaction.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <thread>
+
+namespace {
+
+// One user: a connection and its transaction over the catalogue.
+struct Session {
+    Session(const ConnectionSettings& settings, int lockTimeout) : transaction(&connection) {
+        ConnectionSettings own = settings;
+        own.lockTimeout = lockTimeout;
+        connection.setSettings(own);
+    }
+    void run(const QString& sql) {
+        Query statement(&transaction);
+        statement.setSql(sql);
+        statement.execSql();
+    }
+    QString read(const QString& sql) {
+        Query query(&transaction);
+        query.setSql(sql);
+        query.open();
+        return query.currentText(0);
+    }
+    Connection connection;
+    Transaction transaction;
+};
+
+// The text of the DatabaseError that `body` throws, or "no error".
+template <typename Body> QString errorOf(Body&& body) {
+    try {
+        body();
+    } catch (const DatabaseError& error) {
+        return error.text();
+    }
+    return QStringLiteral("no error");
+}
+
+const QString renameGotham = QStringLiteral("update mesto set mesto = 'Новый Готем' where key_mesto = 1");
+const QString placeOne = QStringLiteral("select mesto from mesto where key_mesto = 1");
+
+} // namespace
+
+// Two users on one catalogue: a record that one is changing is waited for, boundedly, by the other,
+// and never stays uneditable once the first has committed.
+class LockWaitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void waitEndsAfterTheTimeoutWithAClearMessageAndTheRetrySucceeds();
+    void changeCommittedDuringTheWaitFailsOnceAndTheRetrySucceeds();
+    void changeCommittedEarlierIsSeenAndCanBeChangedAgain();
+    void noTimeoutFailsAtOnce();
+
+private:
+    std::unique_ptr<TestCatalogue> m_catalogue;
+};
+
+void LockWaitTest::init() {
+    m_catalogue = std::make_unique<TestCatalogue>(false);
+    Session setup(m_catalogue->settings(), 1);
+    setup.run(QStringLiteral("insert into mesto values (gen_id(n_mesto, 1), 'Готем')"));
+    setup.transaction.commit();
+}
+
+void LockWaitTest::cleanup() {
+    m_catalogue.reset();
+}
+
+void LockWaitTest::waitEndsAfterTheTimeoutWithAClearMessageAndTheRetrySucceeds() {
+    Session other(m_catalogue->settings(), 1);
+    other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
+
+    Session mine(m_catalogue->settings(), 1);
+    const QString error = errorOf([&] { mine.run(renameGotham); });
+    QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
+             qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 1 с. Повторите "
+                                           "действие, когда он сохранит изменения.")),
+             qPrintable(error));
+
+    other.transaction.commit();
+    mine.run(renameGotham);
+    mine.transaction.commitRetaining();
+    Session reader(m_catalogue->settings(), 1);
+    QCOMPARE(reader.read(placeOne), QStringLiteral("Новый Готем"));
+}
+
+void LockWaitTest::changeCommittedDuringTheWaitFailsOnceAndTheRetrySucceeds() {
+    Session other(m_catalogue->settings(), 1);
+    other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
+
+    Session mine(m_catalogue->settings(), 30);
+    QElapsedTimer waited;
+    waited.start();
+    // The other user commits while this one waits for the record: the wait ends then, not at the timeout.
+    std::thread committer([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        other.transaction.commit();
+    });
+    const QString error = errorOf([&] { mine.run(renameGotham); });
+    committer.join();
+    QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
+             qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 30 с. Повторите "
+                                           "действие, когда он сохранит изменения.")),
+             qPrintable(error));
+    QCOMPARE(mine.read(placeOne), QStringLiteral("Готем другого"));
+
+    mine.run(renameGotham);
+    mine.transaction.commitRetaining();
+    Session reader(m_catalogue->settings(), 1);
+    QCOMPARE(reader.read(placeOne), QStringLiteral("Новый Готем"));
+}
+
+void LockWaitTest::changeCommittedEarlierIsSeenAndCanBeChangedAgain() {
+    Session mine(m_catalogue->settings(), 1);
+    QCOMPARE(mine.read(placeOne), QStringLiteral("Готем"));
+
+    Session other(m_catalogue->settings(), 1);
+    other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
+    other.transaction.commit();
+
+    // The one transaction of the run reads what others have committed since it started, and may write over it.
+    QCOMPARE(mine.read(placeOne), QStringLiteral("Готем другого"));
+    QCOMPARE(errorOf([&] { mine.run(renameGotham); }), QStringLiteral("no error"));
+}
+
+void LockWaitTest::noTimeoutFailsAtOnce() {
+    Session other(m_catalogue->settings(), 1);
+    other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
+
+    Session mine(m_catalogue->settings(), 0);
+    const QString error = errorOf([&] { mine.run(renameGotham); });
+    QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
+             qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь. Повторите действие, когда он "
+                                           "сохранит изменения.")),
+             qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(LockWaitTest)
+#include "tst_lockwait.moc"

@@ -118,6 +118,8 @@ int Query::fetchRows(int maxRows, const QDeadlineTimer& deadline) {
         if (atEnd) {
             m_statement->closeCursor();
             m_fetchState = FetchState::Complete;
+            // Memory kept from rows read before the dataset was opened anew, and not taken again.
+            m_store.trim();
         }
         if (deadline.hasExpired())
             break;

@@ -38,6 +38,7 @@ public:
 
     // Opening an open query does nothing. Throws DatabaseError.
     void open();
+    // The rows' memory stays for the next opening (a refresh reads into it); the query's end frees it.
     void close();
     bool isOpen() const { return m_fetchState != FetchState::Closed; }
     // Runs a statement that returns no rows.

@@ -31,13 +31,15 @@ void RowStore::reset(const QList<FieldInfo>& fields) {
 void RowStore::clear() {
     m_fields.clear();
     m_lengthBytes.clear();
-    m_blocks.clear();
-    m_indexPages.clear();
-    m_indexBytes = 0;
     m_rowCount = 0;
-    m_blockBytes = 0;
+    m_blocksInUse = 0;
     m_blockUsed = 0;
-    m_blockCapacity = 0;
+    m_indexPagesInUse = 0;
+}
+
+void RowStore::trim() {
+    m_blocks.resize(m_blocksInUse);
+    m_indexPages.resize(m_indexPagesInUse);
 }
 
 void* RowStore::allocate(std::size_t bytes) {
@@ -52,27 +54,35 @@ void* RowStore::allocate(std::size_t bytes) {
 }
 
 char* RowStore::beginRow(std::size_t bytes) {
-    if (m_blockUsed + bytes > m_blockCapacity) {
-        const std::size_t next = m_blocks.empty() ? firstBlockSize : std::min(2 * m_blockCapacity, largestBlockSize);
-        m_blockCapacity = std::max(next, (bytes + hugePageSize - 1) / hugePageSize * hugePageSize);
-        m_blocks.emplace_back(static_cast<char*>(allocate(m_blockCapacity)));
-        m_blockBytes += m_blockCapacity;
+    if (m_blocksInUse == 0 || m_blockUsed + bytes > m_blocks[m_blocksInUse - 1].size) {
+        // A block kept from earlier rows takes the row when it is large enough; otherwise it goes, with
+        // those after it, and a new one comes.
+        if (m_blocksInUse < m_blocks.size() && m_blocks[m_blocksInUse].size < bytes)
+            m_blocks.resize(m_blocksInUse);
+        if (m_blocksInUse == m_blocks.size()) {
+            const std::size_t next =
+                m_blocksInUse == 0 ? firstBlockSize : std::min(2 * m_blocks[m_blocksInUse - 1].size, largestBlockSize);
+            const std::size_t size = std::max(next, (bytes + hugePageSize - 1) / hugePageSize * hugePageSize);
+            m_blocks.push_back({std::unique_ptr<char[], Free>(static_cast<char*>(allocate(size))), size});
+        }
+        ++m_blocksInUse;
         m_blockUsed = 0;
     }
-    return m_blocks.back().get() + m_blockUsed;
+    return m_blocks[m_blocksInUse - 1].bytes.get() + m_blockUsed;
 }
 
 void RowStore::commitRow(char* row, std::size_t usedBytes) {
     m_blockUsed += usedBytes;
-    const auto page = m_indexPages.size();
-    const unsigned pageEnd = ((1u << page) - 1) << firstIndexPageShift;
+    const unsigned pageEnd = ((1u << m_indexPagesInUse) - 1) << firstIndexPageShift;
     if (static_cast<unsigned>(m_rowCount) == pageEnd) {
-        const std::size_t bytes = (std::size_t{1} << (firstIndexPageShift + page)) * sizeof(const char*);
-        m_indexPages.emplace_back(static_cast<const char**>(allocate(bytes)));
-        m_indexBytes += bytes;
+        if (m_indexPagesInUse == m_indexPages.size()) {
+            const std::size_t rows = std::size_t{1} << (firstIndexPageShift + m_indexPagesInUse);
+            m_indexPages.emplace_back(static_cast<const char**>(allocate(rows * sizeof(const char*))));
+        }
+        ++m_indexPagesInUse;
     }
-    const unsigned first = ((1u << (m_indexPages.size() - 1)) - 1) << firstIndexPageShift;
-    m_indexPages.back()[static_cast<unsigned>(m_rowCount) - first] = row;
+    const unsigned first = ((1u << (m_indexPagesInUse - 1)) - 1) << firstIndexPageShift;
+    m_indexPages[m_indexPagesInUse - 1][static_cast<unsigned>(m_rowCount) - first] = row;
     ++m_rowCount;
 }
 
@@ -106,8 +116,4 @@ std::string_view RowStore::raw(int row, int field) const {
         if (i == field)
             return null ? std::string_view() : std::string_view(value, size);
     }
-}
-
-std::size_t RowStore::bytesUsed() const {
-    return m_blockBytes + m_indexBytes;
 }

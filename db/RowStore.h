@@ -16,11 +16,16 @@
 // into blocks, and rows are reached through one pointer each. A text's length takes one byte where
 // the field's longest text fits in one, two otherwise. Blocks and the pages of row pointers double
 // in size as the rows grow, up to huge pages for a large table: nothing is ever moved or cleared,
-// a small table takes little memory and a million rows few page faults.
+// a small table takes little memory and a million rows few page faults. Emptied, the store keeps
+// its memory for the rows that come next (a dataset opened anew reads into pages the kernel need
+// not fault and clear again) until it is trimmed or destroyed.
 class RowStore {
 public:
+    // Empties the store for rows of these fields.
     void reset(const QList<FieldInfo>& fields);
     void clear();
+    // Lets go of the memory that the rows stored do not take.
+    void trim();
 
     const QList<FieldInfo>& fields() const { return m_fields; }
     int rowCount() const { return m_rowCount; }
@@ -40,8 +45,6 @@ public:
     // The raw bytes of a non-null field; for text the text bytes, otherwise the fixed-size value.
     std::string_view raw(int row, int field) const;
 
-    std::size_t bytesUsed() const;
-
 private:
     struct Free {
         void operator()(void* memory) const { std::free(memory); }
@@ -59,12 +62,16 @@ private:
     std::size_t m_bitmapBytes = 0;
     std::size_t m_maxRowBytes = 0;
     std::vector<unsigned char> m_lengthBytes;
-    std::vector<std::unique_ptr<char[], Free>> m_blocks;
-    std::size_t m_blockBytes = 0;
+    struct Block {
+        std::unique_ptr<char[], Free> bytes;
+        std::size_t size;
+    };
+    std::vector<Block> m_blocks;
+    // Blocks holding rows; the last of them takes the next row when it has room.
+    std::size_t m_blocksInUse = 0;
     std::size_t m_blockUsed = 0;
-    std::size_t m_blockCapacity = 0;
     std::vector<std::unique_ptr<const char*[], Free>> m_indexPages;
-    std::size_t m_indexBytes = 0;
+    std::size_t m_indexPagesInUse = 0;
     int m_rowCount = 0;
 };
 

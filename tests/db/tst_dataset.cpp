@@ -58,6 +58,7 @@ private slots:
     void textFieldsGiveTheirLengthInCharacters();
     void textsAtTheirLongestReadBackWhole_data();
     void textsAtTheirLongestReadBackWhole();
+    void datasetOpenedAnewReadsIntoTheMemoryItKept();
     void statementReadsProcedureOutput();
     void missingClientLibraryIsAClearError();
 };
@@ -318,6 +319,42 @@ void DatasetTest::textsAtTheirLongestReadBackWhole() {
     // A fixed-length text comes padded with blanks to its length in bytes.
     QCOMPARE(texts.currentText(2).trimmed(), longest);
     QCOMPARE(texts.currentText(3), QStringLiteral("7"));
+}
+
+// A closed dataset keeps its rows' memory for the next opening: rows of another shape, fewer or
+// more, or too large for the blocks kept, read back whole.
+void DatasetTest::datasetOpenedAnewReadsIntoTheMemoryItKept() {
+    TestCatalogue catalogue(false);
+    Session session(catalogue.settings());
+    fillPlaces(session.transaction, 2500);
+    Query query(&session.transaction);
+    const auto readAll = [&query](const QString& sql) {
+        query.close();
+        query.setSql(sql);
+        query.open();
+        query.fetchAll();
+    };
+
+    readAll(QStringLiteral("select key_mesto, mesto from mesto order by key_mesto"));
+    QCOMPARE(query.rowCount(), 2500);
+    QCOMPARE(query.displayText(2499, 1), QStringLiteral("Город 2499"));
+
+    readAll(QStringLiteral("select mesto || ' и ' || mesto from mesto where key_mesto <= 10 order by key_mesto"));
+    QCOMPARE(query.rowCount(), 10);
+    QCOMPARE(query.displayText(9, 0), QStringLiteral("Город 9 и Город 9"));
+
+    // Two texts of 60,000 letters make a row larger than the first block kept.
+    readAll(QStringLiteral("select cast(lpad('', 30000, 'ж') as blob sub_type text character set win1251) || "
+                           "cast(lpad('', 30000, 'ж') as blob sub_type text character set win1251), key_mesto "
+                           "from mesto where key_mesto <= 3 order by key_mesto"));
+    QCOMPARE(query.rowCount(), 3);
+    QCOMPARE(query.displayText(2, 0), QString(60000, QChar(u'ж')));
+    QCOMPARE(query.displayText(2, 1), QStringLiteral("3"));
+
+    readAll(QStringLiteral("select key_mesto, mesto from mesto order by key_mesto desc"));
+    QCOMPARE(query.rowCount(), 2500);
+    QCOMPARE(query.displayText(0, 1), QStringLiteral("Город 2499"));
+    QCOMPARE(query.displayText(2499, 1), QStringLiteral("Город 0"));
 }
 
 void DatasetTest::statementReadsProcedureOutput() {

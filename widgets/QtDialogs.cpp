@@ -132,9 +132,9 @@ bool QtDialogs::longRead(LongRead& read) {
         progress.setLabelText(QStringLiteral("Прочитано записей: %1").arg(QLocale().toString(read.rowsRead())));
         QElapsedTimer turn;
         turn.start();
-        // Socket notifiers wait too: a signal that asks the program to end is taken after the read.
         if (!progress.isVisible() && elapsed.elapsed() >= progressDelay.count())
             progress.show();
+        // Socket notifiers wait too: a signal that asks the program to end is taken after the read.
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
         slice = std::clamp(std::chrono::milliseconds(turn.elapsed() * sliceToTurn), firstSlice, longestSlice);
         // Once the dialog is up it takes a click on its cancel button, and the pointer says so.

@@ -155,7 +155,8 @@ void LongReadTest::cancelledSearchMovesNothing() {
 
     const QVariantList wanted{QStringLiteral("Город 2400")};
     if (lookup)
-        QCOMPARE(places->lookup(QStringLiteral("MESTO"), wanted, QStringLiteral("KEY_MESTO")), QVariant());
+        QCOMPARE(places->lookup(QStringLiteral("MESTO"), wanted, QStringLiteral("KEY_MESTO")),
+                 QVariant::fromValue(nullptr));
     else
         QVERIFY(!places->locate(QStringLiteral("MESTO"), wanted, {}));
 

@@ -126,12 +126,14 @@ int main(int argc, char* argv[]) {
                               }));
         growth = std::max(growth, residentBytes() - before);
     }
-    out << QStringLiteral("last row of %1 heroes (every row fetched):\n").arg(rows)
-        << QStringLiteral("  client API %1 ms, program %2 ms: ratio %3 (target <= 1.3)\n")
+    out << QStringLiteral("last row of %1 heroes (every row fetched by the dataset alone, without slices or windows;\n"
+                          "  bench_last times \"Последняя\" through the main window):\n")
+               .arg(rows)
+        << QStringLiteral("  client API %1 ms, program %2 ms: ratio %3\n")
                .arg(referenceAll, 0, 'f', 0)
                .arg(programAll, 0, 'f', 0)
                .arg(programAll / referenceAll, 0, 'f', 3)
-        << QStringLiteral("  memory for the fetched rows: %1 MB, %2 bytes a row (target <= 250)\n")
+        << QStringLiteral("  memory for the fetched rows: %1 MB, %2 bytes a row (target <= 180)\n")
                .arg(growth / 1048576.0, 0, 'f', 1)
                .arg(static_cast<double>(growth) / rows, 0, 'f', 1);
     return 0;

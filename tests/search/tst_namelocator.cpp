@@ -136,32 +136,67 @@ void TestNameLocator::keptOrderAgreesWithTheCollator_data() {
 }
 
 // One locator answers keystroke after keystroke from the order it made once, as a scan of every
-// name with the collator would; letters outside the code page (Ä, Ω) included.
+// name with the collator would; letters outside the code page (Ä, Ω) and long names that share
+// their first 21 characters or more included.
 void TestNameLocator::keptOrderAgreesWithTheCollator() {
     QFETCH(QString, characterSet);
-    Query* query = heroes(characterSet);
+    Transaction* transaction = m_transactions[characterSet].get();
+    Query add(transaction);
+    for (const char* name : {"Александровская-Петрова Анна", "Александровская-Петрова", "Александровская-Петрова Ан",
+                             "Александровская-Петрова Анна", "Александровская-Петрова Алла"}) {
+        add.setSql(QStringLiteral("insert into hero (key_hero, fio, nic) values (gen_id(n_hero, 1), :fio, 'x')"));
+        add.setParam(QStringLiteral("fio"), QString::fromUtf8(name));
+        add.execSql();
+    }
+    Query names(transaction);
+    names.setSql(QStringLiteral("select key_hero, fio from hero order by key_hero"));
+    names.open();
     QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     const auto scanned = [&](const QString& text) {
         int nearest = -1;
         int last = -1;
-        for (int row = 0; row < query->rowCount(); ++row) {
-            const QString name = query->displayText(row, 1);
+        for (int row = 0; row < names.rowCount(); ++row) {
+            const QString name = names.displayText(row, 1);
             if (collator.compare(name, text) >= 0 &&
-                (nearest < 0 || collator.compare(name, query->displayText(nearest, 1)) < 0))
+                (nearest < 0 || collator.compare(name, names.displayText(nearest, 1)) < 0))
                 nearest = row;
-            if (last < 0 || collator.compare(name, query->displayText(last, 1)) > 0)
+            if (last < 0 || collator.compare(name, names.displayText(last, 1)) > 0)
                 last = row;
         }
         return nearest >= 0 ? nearest : last;
     };
 
     NameLocator locator;
-    for (const char* text : {"К", "Ке", "Кен", "Кент", "кз", "Гр", "Гро", "Гром ", "Ä", "Ω", "Кä", "ё", "Ёж", "Я", "A",
-                             "Б", "Бэ", "Уэйн Брюс", "Уэйн Брюсс"}) {
+    for (const char* text : {"К",
+                             "Ке",
+                             "Кен",
+                             "Кент",
+                             "кз",
+                             "Гр",
+                             "Гро",
+                             "Гром ",
+                             "Ä",
+                             "Ω",
+                             "Кä",
+                             "ё",
+                             "Ёж",
+                             "Я",
+                             "A",
+                             "Б",
+                             "Бэ",
+                             "Уэйн Брюс",
+                             "Уэйн Брюсс",
+                             "Александровская-Петрова",
+                             "Александровская-Петрова А",
+                             "александровская-петрова ал",
+                             "Александровская-Петрова Анн",
+                             "Александровская-Петрова Анна",
+                             "Александровская-Петрова Анна!"}) {
         const QString typed = QString::fromUtf8(text);
-        QCOMPARE(query->displayText(locator.nearest(*query, 1, typed), 1), query->displayText(scanned(typed), 1));
+        QCOMPARE(locator.nearest(names, 1, typed), scanned(typed));
     }
+    transaction->rollback();
 }
 
 void TestNameLocator::keptOrderFollowsTheDatasetOpenedAnew() {

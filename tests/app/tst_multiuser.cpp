@@ -4,6 +4,7 @@
 #include "Query.h"
 #include "ScriptedDialogs.h"
 #include "TestCatalogue.h"
+#include "TestSession.h"
 #include "Transaction.h"
 #include "unit1.h"
 #include "unit2.h"
@@ -14,26 +15,6 @@
 using Kind = ScriptedDialogs::Kind;
 
 namespace {
-
-// Another user of the same catalogue: a connection of its own.
-struct OtherUser {
-    explicit OtherUser(const ConnectionSettings& settings) : transaction(&connection) {
-        connection.setSettings(settings);
-    }
-    void run(const QString& sql) {
-        Query statement(&transaction);
-        statement.setSql(sql);
-        statement.execSql();
-    }
-    QString read(const QString& sql) {
-        Query query(&transaction);
-        query.setSql(sql);
-        query.open();
-        return query.currentText(0);
-    }
-    Connection connection;
-    Transaction transaction;
-};
 
 QStringList openQueries() {
     QStringList names;
@@ -94,7 +75,7 @@ void MultiUserTest::startProgram(bool loginPrompt) {
 void MultiUserTest::statementOnARecordAnotherUserChangesEndsInAMessageAndRunsOnceHeCommits() {
     startProgram(false);
     Form1->ui.RadioGroup1->pick(1);
-    OtherUser other(m_catalogue->settings());
+    TestSession other(m_catalogue->settings());
     other.run(QStringLiteral("update mesto set mesto = 'Готем-сити' where key_mesto = 1"));
 
     const QString rename = QStringLiteral("Update mesto set mesto='Готэм' where key_mesto=1");
@@ -112,7 +93,7 @@ void MultiUserTest::statementOnARecordAnotherUserChangesEndsInAMessageAndRunsOnc
     QCOMPARE((*m_dialogs)->texts(Kind::Error).size(), 1);
     // The grid was read anew after the run and shows the change.
     QCOMPARE(DataModule2->IBQuery2->currentText(1), QStringLiteral("Готэм"));
-    OtherUser later(m_catalogue->settings());
+    TestSession later(m_catalogue->settings());
     QCOMPARE(later.read(QStringLiteral("select mesto from mesto where key_mesto = 1")), QStringLiteral("Готэм"));
 }
 
@@ -123,7 +104,7 @@ void MultiUserTest::killedConnectionIsReportedOnceAndTheNextActionBringsEverythi
     const QStringList openBefore = openQueries();
     QCOMPARE(openBefore, (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
 
-    OtherUser administrator(m_catalogue->settings());
+    TestSession administrator(m_catalogue->settings());
     administrator.run(QStringLiteral(
         "delete from mon$attachments where mon$attachment_id <> current_connection and mon$system_flag = 0"));
     administrator.transaction.commit();
@@ -149,7 +130,7 @@ void MultiUserTest::killedConnectionIsReportedOnceAndTheNextActionBringsEverythi
 
     runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Вселенная Valiant')"));
     QCOMPARE((*m_dialogs)->texts(Kind::Error).size(), 1);
-    OtherUser later(m_catalogue->settings());
+    TestSession later(m_catalogue->settings());
     QCOMPARE(later.read(QStringLiteral("select count(*) from vselennay where vselennay = 'Вселенная Valiant'")),
              QStringLiteral("1"));
 }

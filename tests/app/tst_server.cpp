@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "Query.h"
 #include "ScriptedDialogs.h"
+#include "TestSession.h"
 #include "Transaction.h"
 #include "unit1.h"
 #include "unit2.h"
@@ -15,30 +16,6 @@
 using Kind = ScriptedDialogs::Kind;
 
 namespace {
-
-// A connection of the test's own to the server's catalogue, as its administrator or another user.
-struct Session {
-    explicit Session(const ConnectionSettings& settings) : transaction(&connection) {
-        connection.setSettings(settings);
-    }
-    void run(const QString& sql) {
-        Query statement(&transaction);
-        statement.setSql(sql);
-        statement.execSql();
-    }
-    QStringList read(const QString& sql) {
-        Query query(&transaction);
-        query.setSql(sql);
-        query.open();
-        query.fetchAll();
-        QStringList rows;
-        for (int row = 0; row < query.rowCount(); ++row)
-            rows << query.displayText(row, 0);
-        return rows;
-    }
-    Connection connection;
-    Transaction transaction;
-};
 
 QStringList openQueries() {
     QStringList names;
@@ -91,7 +68,7 @@ void ServerTest::initTestCase() {
     m_settings.loginPrompt = false;
     try {
         CatalogueCreator::createEmpty(m_settings.databaseName, m_settings);
-        Session administrator(m_settings);
+        TestSession administrator(m_settings);
         administrator.run(QStringLiteral("insert into mesto values (gen_id(n_mesto, 1), 'Готем')"));
         administrator.run(QStringLiteral("insert into vselennay values (gen_id(n_vselennay, 1), 'DC')"));
         administrator.transaction.commit();
@@ -170,8 +147,8 @@ void ServerTest::serverRestartIsReportedOnceAndTheNextActionAttachesAgain() {
     Form1->ui.RadioGroup1->pick(3);
     runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Marvel')"));
     QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
-    Session other(m_settings);
-    QCOMPARE(other.read(QStringLiteral("select vselennay from vselennay order by key_vselennay")),
+    TestSession other(m_settings);
+    QCOMPARE(other.readAll(QStringLiteral("select vselennay from vselennay order by key_vselennay")),
              (QStringList{"DC", "Marvel"}));
 }
 
@@ -180,7 +157,7 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
     const QString reader = QStringLiteral("READER_") + suffix;
     const QString editor = QStringLiteral("EDITOR_") + suffix;
     const QString password = QUuid::createUuid().toString(QUuid::Id128).left(20);
-    Session administrator(m_settings);
+    TestSession administrator(m_settings);
     for (const QString& user : {reader, editor})
         administrator.run(QStringLiteral("create user %1 password '%2' using plugin Srp").arg(user, password));
     administrator.run(QStringLiteral("grant catalogue_reader to %1").arg(reader));
@@ -193,7 +170,7 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
         administrator.transaction.commit();
     });
     const QString countPlaces = QStringLiteral("select count(*) from mesto");
-    const QStringList placesBefore = administrator.read(countPlaces);
+    const QStringList placesBefore = administrator.readAll(countPlaces);
     administrator.transaction.commit();
 
     ScriptedDialogs::Scope dialogs;
@@ -215,7 +192,7 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
     runStatement(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')"));
     QCOMPARE(dialogs->texts(Kind::Error),
              QStringList{QStringLiteral("no permission for INSERT access to TABLE MESTO.")});
-    QCOMPARE(administrator.read(countPlaces), placesBefore);
+    QCOMPARE(administrator.readAll(countPlaces), placesBefore);
     administrator.transaction.commit();
     Program::destroy();
 
@@ -225,8 +202,8 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
     showMainWindow();
     runStatement(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')"));
     QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
-    QCOMPARE(administrator.read(QStringLiteral("select polzovatel from audit a join mesto m on m.key_mesto = "
-                                               "a.key_zapisi where a.tablica = 'mesto' and m.mesto = 'Метрополис'")),
+    QCOMPARE(administrator.readAll(QStringLiteral("select polzovatel from audit a join mesto m on m.key_mesto = "
+                                                  "a.key_zapisi where a.tablica = 'mesto' and m.mesto = 'Метрополис'")),
              QStringList{editor});
 }
 

@@ -4,6 +4,7 @@
 #include "Query.h"
 #include "SqlStatement.h"
 #include "TestCatalogue.h"
+#include "TestSession.h"
 #include "Transaction.h"
 
 #include <QSignalSpy>
@@ -28,15 +29,6 @@ void fillPlaces(Transaction& transaction, int count) {
                     .arg(count));
     fill.execSql();
 }
-
-// One connection and its transaction over a catalogue.
-struct Session {
-    explicit Session(const ConnectionSettings& settings) : transaction(&connection) {
-        connection.setSettings(settings);
-    }
-    Connection connection;
-    Transaction transaction;
-};
 
 } // namespace
 
@@ -65,7 +57,7 @@ private slots:
 
 void DatasetTest::opensOneChunkAndReadsOnLazily() {
     TestCatalogue catalogue(false);
-    Session session(catalogue.settings());
+    TestSession session(catalogue.settings());
     Transaction& transaction = session.transaction;
     fillPlaces(transaction, 2500);
 
@@ -102,7 +94,7 @@ void DatasetTest::opensOneChunkAndReadsOnLazily() {
 
 void DatasetTest::firstAndLastNeedAnOpenDataset() {
     TestCatalogue catalogue(false);
-    Session session(catalogue.settings());
+    TestSession session(catalogue.settings());
     Transaction& transaction = session.transaction;
     Query places(&transaction);
     places.setSql(QStringLiteral("select * from mesto"));
@@ -119,7 +111,7 @@ void DatasetTest::firstAndLastNeedAnOpenDataset() {
 
 void DatasetTest::fieldsAsTheServerReportsThem() {
     TestCatalogue catalogue;
-    Session session(catalogue.settings());
+    TestSession session(catalogue.settings());
     Transaction& transaction = session.transaction;
     Query heroes(&transaction);
     heroes.setSql(QStringLiteral("select * from hero "));
@@ -135,7 +127,7 @@ void DatasetTest::fieldsAsTheServerReportsThem() {
 
 void DatasetTest::displayTextOfNullsAndDates() {
     TestCatalogue catalogue(false);
-    Session session(catalogue.settings());
+    TestSession session(catalogue.settings());
     Transaction& transaction = session.transaction;
     Query insert(&transaction);
     insert.setSql(QStringLiteral("insert into hero values(7, 'Иванов Иван', 'Ник', '01.02.1990', null, null, null, "
@@ -175,7 +167,7 @@ void DatasetTest::executeRefusesEmptyTextAndSelects() {
     QFETCH(QString, sql);
     QFETCH(QString, error);
     TestCatalogue catalogue(false);
-    Session session(catalogue.settings());
+    TestSession session(catalogue.settings());
     Transaction& transaction = session.transaction;
     Query setup(&transaction);
     setup.setSql(QStringLiteral("insert into mesto values(1, 'Готем')"));
@@ -193,7 +185,7 @@ void DatasetTest::executeRefusesEmptyTextAndSelects() {
 
 void DatasetTest::parametersTravelAsValuesNotText() {
     TestCatalogue catalogue(false);
-    Session session(catalogue.settings());
+    TestSession session(catalogue.settings());
     Transaction& transaction = session.transaction;
     const QString name = QStringLiteral("О'Нил ёЁ ' or 1=1 --");
     Query insert(&transaction);
@@ -213,7 +205,7 @@ void DatasetTest::parametersTravelAsValuesNotText() {
 
 void DatasetTest::commitRetainingKeepsCursorsAndPublishesTheChange() {
     TestCatalogue catalogue(false);
-    Session session(catalogue.settings());
+    TestSession session(catalogue.settings());
     Transaction& transaction = session.transaction;
     fillPlaces(transaction, 1500);
     Query places(&transaction);
@@ -225,7 +217,7 @@ void DatasetTest::commitRetainingKeepsCursorsAndPublishesTheChange() {
     QVERIFY(transaction.isActive());
     QCOMPARE(places.fetchMore(), 500); // the open cursor reads on after the commit
 
-    Session other(catalogue.settings());
+    TestSession other(catalogue.settings());
     Query count(&other.transaction);
     count.setSql(QStringLiteral("select count(*) from mesto"));
     count.open();
@@ -246,13 +238,13 @@ void DatasetTest::textReadsTheSameThroughEveryCharacterSet() {
     {
         ConnectionSettings settings = catalogue.settings();
         settings.characterSet = characterSet;
-        Session writer(settings);
+        TestSession writer(settings);
         Query insert(&writer.transaction);
         insert.setSql(QStringLiteral("insert into mesto values(1, :name)"));
         insert.setParam(QStringLiteral("name"), name);
         insert.execSql();
     }
-    Session reader(catalogue.settings());
+    TestSession reader(catalogue.settings());
     Query places(&reader.transaction);
     places.setSql(QStringLiteral("select mesto, octet_length(mesto) from mesto"));
     places.open();
@@ -269,7 +261,7 @@ void DatasetTest::textFieldsGiveTheirLengthInCharacters() {
     TestCatalogue catalogue;
     ConnectionSettings settings = catalogue.settings();
     settings.characterSet = characterSet;
-    Session session(settings);
+    TestSession session(settings);
     Query heroes(&session.transaction);
     heroes.setSql(QStringLiteral("select fio, foto, key_hero, data_r, cast('ab' as char(3)), "
                                  "cast('ab' as blob sub_type text) from hero"));
@@ -296,7 +288,7 @@ void DatasetTest::textsAtTheirLongestReadBackWhole() {
     TestCatalogue catalogue(false);
     ConnectionSettings settings = catalogue.settings();
     settings.characterSet = characterSet;
-    Session session(settings);
+    TestSession session(settings);
     Query run(&session.transaction);
     run.setSql(QStringLiteral("create table texts (short_text varchar(255) character set win1251, "
                               "long_text varchar(256) character set win1251, fixed char(255) character set win1251, "
@@ -359,7 +351,7 @@ void DatasetTest::datasetOpenedAnewReadsIntoTheMemoryItKept() {
 
 void DatasetTest::statementReadsProcedureOutput() {
     TestCatalogue catalogue;
-    Session session(catalogue.settings());
+    TestSession session(catalogue.settings());
     Transaction& transaction = session.transaction;
     SqlStatement age(&transaction);
     age.setSql(QStringLiteral("execute procedure AGE(:NIC)"));

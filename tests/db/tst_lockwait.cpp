@@ -2,6 +2,7 @@
 #include "DatabaseError.h"
 #include "Query.h"
 #include "TestCatalogue.h"
+#include "TestSession.h"
 #include "Transaction.h"
 
 #include <QElapsedTimer>
@@ -10,27 +11,12 @@
 
 namespace {
 
-// One user: a connection and its transaction over the catalogue.
-struct Session {
-    Session(const ConnectionSettings& settings, int lockTimeout) : transaction(&connection) {
-        ConnectionSettings own = settings;
-        own.lockTimeout = lockTimeout;
-        connection.setSettings(own);
-    }
-    void run(const QString& sql) {
-        Query statement(&transaction);
-        statement.setSql(sql);
-        statement.execSql();
-    }
-    QString read(const QString& sql) {
-        Query query(&transaction);
-        query.setSql(sql);
-        query.open();
-        return query.currentText(0);
-    }
-    Connection connection;
-    Transaction transaction;
-};
+// The same catalogue with the lock wait a case needs.
+ConnectionSettings waitingAtMost(const ConnectionSettings& settings, int lockTimeout) {
+    ConnectionSettings own = settings;
+    own.lockTimeout = lockTimeout;
+    return own;
+}
 
 // The text of the DatabaseError that `body` throws, or "no error".
 template <typename Body> QString errorOf(Body&& body) {
@@ -66,7 +52,7 @@ private:
 
 void LockWaitTest::init() {
     m_catalogue = std::make_unique<TestCatalogue>(false);
-    Session setup(m_catalogue->settings(), 1);
+    TestSession setup(waitingAtMost(m_catalogue->settings(), 1));
     setup.run(QStringLiteral("insert into mesto values (gen_id(n_mesto, 1), 'Готем')"));
     setup.transaction.commit();
 }
@@ -76,10 +62,10 @@ void LockWaitTest::cleanup() {
 }
 
 void LockWaitTest::waitEndsAfterTheTimeoutWithAClearMessageAndTheRetrySucceeds() {
-    Session other(m_catalogue->settings(), 1);
+    TestSession other(waitingAtMost(m_catalogue->settings(), 1));
     other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
 
-    Session mine(m_catalogue->settings(), 1);
+    TestSession mine(waitingAtMost(m_catalogue->settings(), 1));
     const QString error = errorOf([&] { mine.run(renameGotham); });
     QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(error));
@@ -90,15 +76,15 @@ void LockWaitTest::waitEndsAfterTheTimeoutWithAClearMessageAndTheRetrySucceeds()
     other.transaction.commit();
     mine.run(renameGotham);
     mine.transaction.commitRetaining();
-    Session reader(m_catalogue->settings(), 1);
+    TestSession reader(waitingAtMost(m_catalogue->settings(), 1));
     QCOMPARE(reader.read(placeOne), QStringLiteral("Новый Готем"));
 }
 
 void LockWaitTest::changeCommittedDuringTheWaitFailsOnceAndTheRetrySucceeds() {
-    Session other(m_catalogue->settings(), 1);
+    TestSession other(waitingAtMost(m_catalogue->settings(), 1));
     other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
 
-    Session mine(m_catalogue->settings(), 30);
+    TestSession mine(waitingAtMost(m_catalogue->settings(), 30));
     QElapsedTimer waited;
     waited.start();
     // The other user commits while this one waits for the record: the wait ends then, not at the timeout.
@@ -118,15 +104,15 @@ void LockWaitTest::changeCommittedDuringTheWaitFailsOnceAndTheRetrySucceeds() {
 
     mine.run(renameGotham);
     mine.transaction.commitRetaining();
-    Session reader(m_catalogue->settings(), 1);
+    TestSession reader(waitingAtMost(m_catalogue->settings(), 1));
     QCOMPARE(reader.read(placeOne), QStringLiteral("Новый Готем"));
 }
 
 void LockWaitTest::changeCommittedEarlierIsSeenAndCanBeChangedAgain() {
-    Session mine(m_catalogue->settings(), 1);
+    TestSession mine(waitingAtMost(m_catalogue->settings(), 1));
     QCOMPARE(mine.read(placeOne), QStringLiteral("Готем"));
 
-    Session other(m_catalogue->settings(), 1);
+    TestSession other(waitingAtMost(m_catalogue->settings(), 1));
     other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
     other.transaction.commit();
 
@@ -136,10 +122,10 @@ void LockWaitTest::changeCommittedEarlierIsSeenAndCanBeChangedAgain() {
 }
 
 void LockWaitTest::noTimeoutFailsAtOnce() {
-    Session other(m_catalogue->settings(), 1);
+    TestSession other(waitingAtMost(m_catalogue->settings(), 1));
     other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
 
-    Session mine(m_catalogue->settings(), 0);
+    TestSession mine(waitingAtMost(m_catalogue->settings(), 0));
     const QString error = errorOf([&] { mine.run(renameGotham); });
     QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(error));

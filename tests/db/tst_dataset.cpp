@@ -317,7 +317,7 @@ void DatasetTest::textsAtTheirLongestReadBackWhole() {
 // more, or too large for the blocks kept, read back whole.
 void DatasetTest::datasetOpenedAnewReadsIntoTheMemoryItKept() {
     TestCatalogue catalogue(false);
-    Session session(catalogue.settings());
+    TestSession session(catalogue.settings());
     fillPlaces(session.transaction, 2500);
     Query query(&session.transaction);
     const auto readAll = [&query](const QString& sql) {

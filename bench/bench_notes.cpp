@@ -3,8 +3,9 @@
 //
 //     bench_notes [--rows N,N,...]
 //
-// For each size it prints the time to read the notes into the box's document, the time until the
-// box has painted them, and the time until the whole document is laid out.
+// For each size it prints the time to read the notes into a document of their own (the reader alone),
+// then, in the box, the time to read them, the time until the box has painted them, and the time
+// until the whole document is laid out.
 
 #include "BenchClock.h"
 #include "RtfReader.h"
@@ -61,17 +62,26 @@ protected:
 };
 
 struct Figures {
+    double alone = 0;
     double read = 0;
     double shown = 0;
     double laidOut = 0;
 };
 
-// Fills a fresh box through `fill` and times it until painted and until laid out to its end.
+// Fills a document of its own through `fill`, then a fresh box, and times the box until painted and
+// until laid out to its end.
 template <typename Fill> Figures showIn(Fill&& fill) {
+    Figures figures;
+    {
+        QTextDocument alone;
+        QElapsedTimer clock;
+        clock.start();
+        fill(&alone);
+        figures.alone = clock.nsecsElapsed() / 1e6;
+    }
     NotesBox box;
     QCoreApplication::processEvents();
     box.painted = false;
-    Figures figures;
     QElapsedTimer clock;
     clock.start();
     fill(box.document());
@@ -98,22 +108,26 @@ int main(int argc, char* argv[]) {
     parser.process(application);
     QTextStream out(stdout);
 
-    out << "notes holding a table of three columns, in a 145 x 97 rich-text box (milliseconds):\n"
-        << "     rows | RTF: read  shown  laid out | HTML (Qt): read  shown  laid out | shown, ratio\n";
+    out << "notes holding a table of three columns (milliseconds): read alone, then in a 145 x 97 rich-text box\n"
+        << "     rows | RTF: alone   read  shown  laid out | HTML (Qt): alone   read  shown  laid out | ratios: alone, "
+           "shown\n";
     for (const QString& size : parser.value(rowsOption).split(u',')) {
         const int rows = size.toInt();
         const QByteArray rtf = rtfTable(rows);
         const QString html = htmlTable(rows);
         const Figures program = showIn([&](QTextDocument* document) { RtfReader::read(rtf, document); });
         const Figures reference = showIn([&](QTextDocument* document) { document->setHtml(html); });
-        out << QStringLiteral("%1 |       %2 %3 %4 |             %5 %6 %7 | %8\n")
+        out << QStringLiteral("%1 |      %2 %3 %4 %5 |            %6 %7 %8 %9 | %10, %11\n")
                    .arg(rows, 9)
+                   .arg(program.alone, 6, 'f', 0)
                    .arg(program.read, 6, 'f', 0)
                    .arg(program.shown, 6, 'f', 0)
                    .arg(program.laidOut, 9, 'f', 0)
+                   .arg(reference.alone, 6, 'f', 0)
                    .arg(reference.read, 6, 'f', 0)
                    .arg(reference.shown, 6, 'f', 0)
                    .arg(reference.laidOut, 9, 'f', 0)
+                   .arg(program.alone / reference.alone, 0, 'f', 2)
                    .arg(program.shown / reference.shown, 0, 'f', 2);
         out.flush();
     }

@@ -57,6 +57,10 @@ private:
     bool m_shown = false;
 };
 
+QString rowsReadText(int rows) {
+    return QStringLiteral("Прочитано записей: %1").arg(QLocale().toString(rows));
+}
+
 } // namespace
 
 void QtDialogs::message(const QString& text) {
@@ -125,11 +129,14 @@ bool QtDialogs::longRead(LongRead& read) {
     progress.setRange(0, 0);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
+    // Wide enough for the window's title beside its buttons and for a count of a billion rows, so
+    // that the dialog keeps its size while the count grows.
+    progress.setMinimumWidth(progress.fontMetrics().horizontalAdvance(rowsReadText(999'999'999)) * 3 / 2);
     refusal.allow(&progress);
     ScopedOverrideCursor busyCursor;
     std::chrono::milliseconds slice = firstSlice;
     do {
-        progress.setLabelText(QStringLiteral("Прочитано записей: %1").arg(QLocale().toString(read.rowsRead())));
+        progress.setLabelText(rowsReadText(read.rowsRead()));
         QElapsedTimer turn;
         turn.start();
         if (!progress.isVisible() && elapsed.elapsed() >= progressDelay.count())

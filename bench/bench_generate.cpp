@@ -1,5 +1,6 @@
 // Generates a large catalogue for the benchmarks: bench_generate [--heroes N] <database file>
 
+#include "BenchSetup.h"
 #include "CatalogueGenerator.h"
 #include "DatabaseError.h"
 
@@ -11,8 +12,7 @@
 
 int main(int argc, char* argv[]) {
     // The sample pictures are drawn without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSetup::useOffscreenPlatform();
     QGuiApplication application(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(

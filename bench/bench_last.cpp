@@ -7,6 +7,7 @@
 // A catalogue missing from the folder is generated first (a million heroes take a few minutes).
 
 #include "BenchClock.h"
+#include "BenchSetup.h"
 #include "CatalogueGenerator.h"
 #include "ClientApiReference.h"
 #include "FormFont.h"
@@ -16,8 +17,6 @@
 #include "unit2.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QTextStream>
@@ -90,22 +89,13 @@ void settle(int milliseconds) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSetup::useOffscreenPlatform();
     QApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption heroesOption(QStringLiteral("heroes"), QStringLiteral("Heroes in the catalogue."),
-                                          QStringLiteral("count"), QStringLiteral("1000000"));
-    const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Where the catalogue lies."),
-                                          QStringLiteral("dir"), QDir::tempPath());
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs of each side."),
                                         QStringLiteral("count"), QStringLiteral("5"));
-    parser.addOptions({heroesOption, folderOption, runsOption});
-    parser.process(application);
-    const QString path =
-        CatalogueGenerator::catalogueIn(parser.value(folderOption), parser.value(heroesOption).toInt());
-    const int runs = std::max(parser.value(runsOption).toInt(), 1);
+    const BenchSetup setup({runsOption});
+    const QString path = setup.cataloguePath();
+    const int runs = std::max(setup.value(runsOption).toInt(), 1);
     QTextStream out(stdout);
 
     QApplication::setFont(FormFont::font());

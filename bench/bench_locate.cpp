@@ -6,6 +6,8 @@
 //
 // A catalogue missing from the folder is generated first (a million heroes take a few minutes).
 
+#include "BenchClock.h"
+#include "BenchSetup.h"
 #include "CatalogueGenerator.h"
 #include "ClientApiReference.h"
 #include "Connection.h"
@@ -13,10 +15,6 @@
 #include "Query.h"
 #include "Transaction.h"
 
-#include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <algorithm>
@@ -29,10 +27,7 @@ const QString nameField = QStringLiteral("FIO");
 constexpr Query::LocateOptions partialAnyCase = Query::LocateOption::PartialKey | Query::LocateOption::CaseInsensitive;
 
 template <typename Work> double milliseconds(Work&& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
+    return BenchClock::measure(work).wall;
 }
 
 // The best of `runs` timings of a Locate that must find nothing.
@@ -66,19 +61,9 @@ double decodingSearch(const Query& heroes, const QString& value) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSetup::useOffscreenPlatform();
     QGuiApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption heroesOption(QStringLiteral("heroes"), QStringLiteral("Heroes in the catalogue."),
-                                          QStringLiteral("count"), QStringLiteral("1000000"));
-    const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Where the catalogue lies."),
-                                          QStringLiteral("dir"), QDir::tempPath());
-    parser.addOptions({heroesOption, folderOption});
-    parser.process(application);
-    const QString path =
-        CatalogueGenerator::catalogueIn(parser.value(folderOption), parser.value(heroesOption).toInt());
+    const QString path = BenchSetup().cataloguePath();
     QTextStream out(stdout);
 
     Connection connection;

@@ -7,7 +7,7 @@
 // then, in the box, the time to read them, the time until the box has painted them, and the time
 // until the whole document is laid out.
 
-#include "BenchClock.h"
+#include "BenchSetup.h"
 #include "RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -97,8 +97,7 @@ template <typename Fill> Figures showIn(Fill&& fill) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSetup::useOffscreenPlatform();
     QApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -5,6 +5,8 @@
 //
 // Catalogues missing from the folder are generated first (a million heroes take a few minutes).
 
+#include "BenchClock.h"
+#include "BenchSetup.h"
 #include "CatalogueGenerator.h"
 #include "ClientApiReference.h"
 #include "Connection.h"
@@ -13,8 +15,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <algorithm>
@@ -23,28 +23,12 @@ namespace {
 
 const QString heroTable = QStringLiteral("select * from hero ");
 
-// Resident memory in bytes, from the kernel's own account.
-long long residentBytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
-// The best of `runs` timings of `work`, in milliseconds.
+// The best of `runs` wall-clock timings of `work`, in milliseconds.
 template <typename Work> double bestOf(int runs, Work&& work) {
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    BenchClock::Samples samples;
+    for (int run = 0; run < runs; ++run)
+        samples.add(BenchClock::measure(work));
+    return samples.bestWall();
 }
 
 double openFirstRows(const QString& path, int runs) {
@@ -62,8 +46,7 @@ double openFirstRows(const QString& path, int runs) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchSetup::useOffscreenPlatform();
     QGuiApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -116,15 +99,16 @@ int main(int argc, char* argv[]) {
     long long rows = 0;
     // Alternated, so that neither side has the warmer cache throughout.
     for (int run = 0; run < 3; ++run) {
-        referenceAll = std::min(referenceAll, bestOf(1, [&] { rows = reference.fetch(heroTable, 1LL << 62); }));
+        referenceAll =
+            std::min(referenceAll, BenchClock::measure([&] { rows = reference.fetch(heroTable, 1LL << 62); }).wall);
         Query heroes(&transaction);
         heroes.setSql(heroTable);
-        const long long before = residentBytes();
-        programAll = std::min(programAll, bestOf(1, [&] {
-                                  heroes.open();
-                                  heroes.last();
-                              }));
-        growth = std::max(growth, residentBytes() - before);
+        const long long before = BenchClock::residentBytes();
+        programAll = std::min(programAll, BenchClock::measure([&] {
+                                              heroes.open();
+                                              heroes.last();
+                                          }).wall);
+        growth = std::max(growth, BenchClock::residentBytes() - before);
     }
     out << QStringLiteral("last row of %1 heroes (every row fetched by the dataset alone, without slices or windows;\n"
                           "  bench_last times \"Последняя\" through the main window):\n")

@@ -16,41 +16,21 @@
 # Running it again while its server is up only prints the lines again.
 set -euo pipefail
 
-root=${CATALOGUE_TEST_SERVER_ROOT:-/tmp/catalogue-test-server-$(id -u)}
-server=$root/server   # the server's private root, owned by `firebird`
+script_name=start-test-server
+script_dir=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/test-server-common.sh
+source "$script_dir/test-server-common.sh"
 databases=$root/databases
 env_file=$root/server.env
-pid_file=$root/firebird.pid
-script_dir=$(cd "$(dirname "$0")" && pwd)
-cd /  # the server and the tools run as `firebird`, which may not enter the caller's folder
+cd / # the server and the tools run as `firebird`, which may not enter the caller's folder
 
-say() { echo "start-test-server: $*" >&2; }
-fail() {
-    local message=$*
-    [ -z "${password:-}" ] || message=${message//"$password"/<password>}
-    say "$message"
-    exit 1
-}
-
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo -n true 2>/dev/null || fail "needs root or password-less sudo to run the server as user 'firebird'"
-    as_root=(sudo -n)
-fi
-
-# Runs a command as `firebird` with a clean environment that points Firebird at the private root.
-as_firebird_cmd=(setpriv --reuid=firebird --regid=firebird --init-groups
-    env -i PATH=/usr/sbin:/usr/bin:/bin LANG=C FIREBIRD="$server" FIREBIRD_LOCK="$server/lock"
-    FIREBIRD_TMP="$server/tmp")
-as_firebird() { "${as_root[@]}" "${as_firebird_cmd[@]}" "$@"; }
-
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+require_root
 
 server_alive() {
     [ -f "$pid_file" ] && [ -f "$env_file" ] || return 1
     local pid
     pid=$(cat "$pid_file")
-    [ -n "$pid" ] && [ "$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" = "/usr/sbin/firebird " ]
+    [ -n "$pid" ] && is_our_server "$pid"
 }
 
 if server_alive; then
@@ -127,18 +107,8 @@ security_log=$root/security.log
         as_firebird isql-fb -q -user SYSDBA "$server/security3.fdb"
 } >"$security_log" 2>&1 || fail "could not create the security database: $(cat "$security_log")"
 
-server_log=$root/server.log
-# setsid detaches the server from this shell's session; the pid written is the server's own,
-# since every later step execs in place. ($$ and $@ belong to the inner shell.)
-# shellcheck disable=SC2016
-"${as_root[@]}" setsid sh -c 'echo $$ >"$1" && shift && exec "$@"' sh "$pid_file" \
-    "${as_firebird_cmd[@]}" /usr/sbin/firebird </dev/null >"$server_log" 2>&1 &
-
-for _ in $(seq 1 100); do
-    listening "$port" && break
-    [ -n "$(jobs -rp)" ] || break  # the server (or sudo before it) has exited
-    sleep 0.1
-done
+launch_server
+wait_until_listening "$port"
 listening "$port" || fail "the server did not start listening on 127.0.0.1:$port: $(cat "$server_log")"
 
 # Log in over TCP once, so a server that listens but refuses SYSDBA is caught here.

@@ -3,35 +3,18 @@
 # included. Does nothing when none runs; never touches any other Firebird server.
 set -euo pipefail
 
-root=${CATALOGUE_TEST_SERVER_ROOT:-/tmp/catalogue-test-server-$(id -u)}
-pid_file=$root/firebird.pid
-
-say() { echo "stop-test-server: $*" >&2; }
-
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    as_root=(sudo -n)
-fi
-
-is_our_server() { [ "$(tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline")" = "/usr/sbin/firebird " ]; }
+script_name=stop-test-server
+# shellcheck source=scripts/test-server-common.sh
+source "$(dirname "$0")/test-server-common.sh"
 
 if [ ! -e "$root" ]; then
     say "no test server folder ($root)"
     exit 0
 fi
 
-pid=$(cat "$pid_file" 2>/dev/null || true)
+pid=$(recorded_pid)
 if [ -n "$pid" ] && is_our_server "$pid"; then
-    "${as_root[@]}" kill -TERM "$pid"
-    # Firebird closes its databases on SIGTERM; give it time before forcing it.
-    for _ in $(seq 1 150); do
-        is_our_server "$pid" || break
-        sleep 0.1
-    done
-    if is_our_server "$pid"; then
-        say "server $pid ignored SIGTERM; killing it"
-        "${as_root[@]}" kill -KILL "$pid"
-    fi
+    stop_server "$pid"
     say "stopped server $pid"
 else
     say "no server was running"

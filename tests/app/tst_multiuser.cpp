@@ -1,3 +1,4 @@
+#include "AppFixture.h"
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "Program.h"
@@ -13,25 +14,6 @@
 #include <QTest>
 
 using Kind = ScriptedDialogs::Kind;
-
-namespace {
-
-QStringList openQueries() {
-    QStringList names;
-    for (Query* query : DataModule2->findChildren<Query*>()) {
-        if (query->isOpen())
-            names << query->objectName();
-    }
-    names.sort();
-    return names;
-}
-
-void runStatement(const QString& sql) {
-    Form1->ui.Edit1->setText(sql);
-    Form1->ui.Button7->click();
-}
-
-} // namespace
 
 // The program beside other users of its catalogue: a record another user is changing, and the
 // program's own attachment killed from outside.
@@ -67,9 +49,7 @@ void MultiUserTest::startProgram(bool loginPrompt) {
     settings.lockTimeout = 1;
     settings.loginPrompt = loginPrompt;
     Program::create(settings);
-    Form1->show();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    AppFixture::showMainWindow();
 }
 
 void MultiUserTest::statementOnARecordAnotherUserChangesEndsInAMessageAndRunsOnceHeCommits() {
@@ -79,7 +59,7 @@ void MultiUserTest::statementOnARecordAnotherUserChangesEndsInAMessageAndRunsOnc
     other.run(QStringLiteral("update mesto set mesto = 'Готем-сити' where key_mesto = 1"));
 
     const QString rename = QStringLiteral("Update mesto set mesto='Готэм' where key_mesto=1");
-    runStatement(rename);
+    AppFixture::runStatement(rename);
     const QStringList errors = (*m_dialogs)->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
@@ -89,7 +69,7 @@ void MultiUserTest::statementOnARecordAnotherUserChangesEndsInAMessageAndRunsOnc
              qPrintable(errors.first()));
 
     other.transaction.commit();
-    runStatement(rename);
+    AppFixture::runStatement(rename);
     QCOMPARE((*m_dialogs)->texts(Kind::Error).size(), 1);
     // The grid was read anew after the run and shows the change.
     QCOMPARE(DataModule2->IBQuery2->currentText(1), QStringLiteral("Готэм"));
@@ -101,7 +81,7 @@ void MultiUserTest::killedConnectionIsReportedOnceAndTheNextActionBringsEverythi
     (*m_dialogs)->loginAnswers << Connection::LoginAnswer{QStringLiteral("SYSDBA"), QString()};
     startProgram(true);
     Form1->ui.RadioGroup1->pick(1);
-    const QStringList openBefore = openQueries();
+    const QStringList openBefore = AppFixture::openQueries();
     QCOMPARE(openBefore, (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
 
     TestSession administrator(m_catalogue->settings());
@@ -117,18 +97,19 @@ void MultiUserTest::killedConnectionIsReportedOnceAndTheNextActionBringsEverythi
                  QStringLiteral("\nСоединение с базой данных потеряно. Следующее действие откроет его снова.")),
              qPrintable(errors.first()));
     QVERIFY(!DataModule2->IBDatabase1->isOpen());
-    QVERIFY(openQueries().isEmpty());
+    QVERIFY(AppFixture::openQueries().isEmpty());
 
     // The next action attaches again without asking for the login, and the lists and the table come back.
     Form1->ui.RadioGroup1->pick(4);
     QCOMPARE((*m_dialogs)->texts(Kind::Error).size(), 1);
     QCOMPARE((*m_dialogs)->texts(Kind::Login).size(), 1);
     QVERIFY(DataModule2->IBQuery5->isOpen());
-    QTRY_COMPARE(openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery5", "IBQuery7", "IBQuery8", "IBQuery9"}));
+    QTRY_COMPARE(AppFixture::openQueries(),
+                 (QStringList{"IBQuery10", "IBQuery2", "IBQuery5", "IBQuery7", "IBQuery8", "IBQuery9"}));
     QCOMPARE(Form1->ui.DBLookupComboBox1->count(), DataModule2->IBQuery7->rowCount());
     QVERIFY(DataModule2->IBQuery2->rowCount() > 0);
 
-    runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Вселенная Valiant')"));
+    AppFixture::runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Вселенная Valiant')"));
     QCOMPARE((*m_dialogs)->texts(Kind::Error).size(), 1);
     TestSession later(m_catalogue->settings());
     QCOMPARE(later.read(QStringLiteral("select count(*) from vselennay where vselennay = 'Вселенная Valiant'")),

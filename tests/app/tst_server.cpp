@@ -1,3 +1,4 @@
+#include "AppFixture.h"
 #include "CatalogueCreator.h"
 #include "Connection.h"
 #include "DatabaseError.h"
@@ -14,31 +15,6 @@
 #include <QUuid>
 
 using Kind = ScriptedDialogs::Kind;
-
-namespace {
-
-QStringList openQueries() {
-    QStringList names;
-    for (Query* query : DataModule2->findChildren<Query*>()) {
-        if (query->isOpen())
-            names << query->objectName();
-    }
-    names.sort();
-    return names;
-}
-
-void showMainWindow() {
-    Form1->show();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-}
-
-void runStatement(const QString& sql) {
-    Form1->ui.Edit1->setText(sql);
-    Form1->ui.Button7->click();
-}
-
-} // namespace
 
 // The program against a real Firebird server on loopback, started by the test script: logins,
 // the server going away and coming back, and the catalogue's roles.
@@ -92,7 +68,7 @@ void ServerTest::wrongPasswordShowsTheServersTextAndARightOneConnects() {
     QVERIFY(!DataModule2->IBDatabase1->isOpen()); // refused at load, without a word
     QVERIFY(dialogs->texts(Kind::Error).isEmpty());
 
-    showMainWindow();
+    AppFixture::showMainWindow();
     const QStringList errors = dialogs->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(QStringLiteral("Your user name and password are not defined")),
@@ -111,9 +87,9 @@ void ServerTest::serverRestartIsReportedOnceAndTheNextActionAttachesAgain() {
     settings.password.clear();
     dialogs->loginAnswers << Connection::LoginAnswer{m_settings.userName, m_settings.password};
     Program::create(settings);
-    showMainWindow();
+    AppFixture::showMainWindow();
     Form1->ui.RadioGroup1->pick(1);
-    QCOMPARE(openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
+    QCOMPARE(AppFixture::openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
 
     QProcess restart;
     restart.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -131,21 +107,21 @@ void ServerTest::serverRestartIsReportedOnceAndTheNextActionAttachesAgain() {
     QVERIFY2(!lines.first().startsWith(QStringLiteral("Соединение")), qPrintable(errors.first()));
     QCOMPARE(lines.last(), QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова."));
     QVERIFY(!DataModule2->IBDatabase1->isOpen());
-    QVERIFY(openQueries().isEmpty());
+    QVERIFY(AppFixture::openQueries().isEmpty());
 
     // The window comes to the front again when the report is closed: its activation is the next action.
     QWidget elsewhere;
     elsewhere.show();
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-    showMainWindow();
-    QTRY_COMPARE(openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
+    AppFixture::showMainWindow();
+    QTRY_COMPARE(AppFixture::openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
     QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
     QCOMPARE(dialogs->texts(Kind::Login).size(), 1);
     QCOMPARE(DataModule2->IBQuery2->currentText(1), QStringLiteral("Готем"));
 
     Form1->ui.RadioGroup1->pick(3);
-    runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Marvel')"));
+    AppFixture::runStatement(QStringLiteral("insert into vselennay values(gen_id(n_vselennay,1),'Marvel')"));
     QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
     TestSession other(m_settings);
     QCOMPARE(other.readAll(QStringLiteral("select vselennay from vselennay order by key_vselennay")),
@@ -179,7 +155,7 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
     settings.password = password;
     settings.role = QStringLiteral("CATALOGUE_READER");
     Program::create(settings);
-    showMainWindow();
+    AppFixture::showMainWindow();
     Form1->ui.RadioGroup1->pick(1);
     QVERIFY(DataModule2->IBQuery2->rowCount() > 0);
     Query* lookup = DataModule2->IBQuery11;
@@ -189,7 +165,7 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
     QCOMPARE(lookup->currentText(0), reader);
     QCOMPARE(lookup->currentText(1).trimmed(), QStringLiteral("CATALOGUE_READER"));
 
-    runStatement(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')"));
+    AppFixture::runStatement(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')"));
     QCOMPARE(dialogs->texts(Kind::Error),
              QStringList{QStringLiteral("no permission for INSERT access to TABLE MESTO.")});
     QCOMPARE(administrator.readAll(countPlaces), placesBefore);
@@ -199,8 +175,8 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
     settings.userName = editor;
     settings.role = QStringLiteral("CATALOGUE_EDITOR");
     Program::create(settings);
-    showMainWindow();
-    runStatement(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')"));
+    AppFixture::showMainWindow();
+    AppFixture::runStatement(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')"));
     QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
     QCOMPARE(administrator.readAll(QStringLiteral("select polzovatel from audit a join mesto m on m.key_mesto = "
                                                   "a.key_zapisi where a.tablica = 'mesto' and m.mesto = 'Метрополис'")),

@@ -52,7 +52,8 @@ bool waitForLine(QProcess& child, const QByteArray& line) {
 bool holdsOpen(qint64 pid, const QString& path) {
     const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
     const QString wanted = QFileInfo(path).canonicalFilePath();
-    for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& descriptor :
+         descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (descriptor.symLinkTarget() == wanted)
             return true;
     }

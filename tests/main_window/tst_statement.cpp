@@ -470,9 +470,7 @@ void StatementTest::failedCheckLeavesTheNewStatementInTheBox() {
     settings.characterSet = "UTF8";
     settings.loginPrompt = false;
     Program::create(settings);
-    Form1->show();
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    AppFixture::showMainWindow();
 
     choose(mesto, add);
     ui().Edit3->setText("Москва");
@@ -691,8 +689,7 @@ static int runStatementAndWait(int argc, char** argv) {
     settings.userName = QStringLiteral("SYSDBA");
     settings.loginPrompt = false;
     Program::create(settings);
-    Form1->ui.Edit1->setText(arguments.at(3));
-    Form1->ui.Button7->click();
+    AppFixture::runStatement(arguments.at(3));
     const QStringList errors = dialogs->texts(Kind::Error);
     if (!errors.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(errors.join(u'\n')));

@@ -2,7 +2,9 @@
 
 #include "FormFont.h"
 #include "Program.h"
+#include "Query.h"
 #include "unit1.h"
+#include "unit2.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,6 +25,21 @@ void AppFixture::showMainWindow() {
     Form1->show();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void AppFixture::runStatement(const QString& sql) {
+    Form1->ui.Edit1->setText(sql);
+    Form1->ui.Button7->click();
+}
+
+QStringList AppFixture::openQueries() {
+    QStringList names;
+    for (Query* query : DataModule2->findChildren<Query*>()) {
+        if (query->isOpen())
+            names << query->objectName();
+    }
+    names.sort();
+    return names;
 }
 
 void AppFixture::finish() {

@@ -3,6 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "TestCatalogue.h"
 
+#include <QStringList>
 #include <memory>
 
 // The whole program over a fresh catalogue for one test: the scripted dialog seam installed, the
@@ -19,7 +20,12 @@ public:
     const TestCatalogue& catalogue() const { return *m_catalogue; }
 
     // Shows the main window and waits until it is active, which runs its activation handler.
-    void showMainWindow();
+    static void showMainWindow();
+    // Types a statement into the main window's box and runs it, as the user does.
+    static void runStatement(const QString& sql);
+    // The names of the data module's open datasets, sorted.
+    static QStringList openQueries();
+
     // Ends the run as the program does when its main window closes.
     void finish();
 

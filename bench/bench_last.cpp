@@ -114,16 +114,23 @@ int main(int argc, char* argv[]) {
     double largestStall = 0;
     double largestGrowth = 0;
     long long rows = 0;
+    // The first run reads into memory the process has never used; later ones reuse what the dataset kept.
+    BenchClock::Time firstRatio;
     // Alternated, so that neither side has the warmer cache throughout.
     for (int run = 0; run < runs; ++run) {
-        referenceTimes.add(BenchClock::measure([&] { rows = reference.fetch(heroTable, 1LL << 62); }));
+        const BenchClock::Time referenceTime =
+            BenchClock::measure([&] { rows = reference.fetch(heroTable, 1LL << 62); });
+        referenceTimes.add(referenceTime);
 
         heroes->close();
         heroes->open();
         settle(100);
         const long long before = BenchClock::residentBytes();
         stalls.start();
-        programTimes.add(BenchClock::measure([&] { Form1->ui.Button4->click(); }));
+        const BenchClock::Time programTime = BenchClock::measure([&] { Form1->ui.Button4->click(); });
+        programTimes.add(programTime);
+        if (run == 0)
+            firstRatio = {programTime.wall / referenceTime.wall, programTime.processor / referenceTime.processor};
         settle(100);
         largestStall = std::max(largestStall, stalls.stop());
         largestGrowth = std::max(largestGrowth, static_cast<double>(BenchClock::residentBytes() - before));
@@ -140,6 +147,9 @@ int main(int argc, char* argv[]) {
         << QStringLiteral("  ratio of medians: wall %1, processor %2 (target <= 1.1)\n")
                .arg(programTimes.medianWall() / referenceTimes.medianWall(), 0, 'f', 3)
                .arg(programTimes.medianProcessor() / referenceTimes.medianProcessor(), 0, 'f', 3)
+        << QStringLiteral("  ratio of the first run, rows read into fresh memory: wall %1, processor %2\n")
+               .arg(firstRatio.wall, 0, 'f', 3)
+               .arg(firstRatio.processor, 0, 'f', 3)
         << QStringLiteral("  longest stall of a 10 ms timer: %1 ms (target <= 100)\n").arg(largestStall, 0, 'f', 1)
         << QStringLiteral("  progress dialog paints: %1 in %2 runs\n").arg(paints.count).arg(runs)
         << QStringLiteral("  memory for the fetched rows: %1 MB, %2 bytes a row (target <= 180)\n")

@@ -143,7 +143,9 @@ bool QtDialogs::longRead(LongRead& read) {
             progress.show();
         // Socket notifiers wait too: a signal that asks the program to end is taken after the read.
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-        slice = std::clamp(std::chrono::milliseconds(turn.elapsed() * sliceToTurn), firstSlice, longestSlice);
+        slice = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::nanoseconds(turn.nsecsElapsed()) * sliceToTurn),
+                           firstSlice, longestSlice);
         // Once the dialog is up it takes a click on its cancel button, and the pointer says so.
         if (progress.isVisible())
             busyCursor.show(Qt::BusyCursor);

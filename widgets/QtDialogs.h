@@ -24,7 +24,7 @@ public:
     // A slice reads for the time that the event loop's turn after it took, this many times over, so
     // that reading, not repainting, takes the time (a grid that learns of new rows repaints); but
     // never for longer than the windows can wait, nor shorter than a first slice.
-    static constexpr int sliceToTurn = 19;
+    static constexpr int sliceToTurn = 39;
     static constexpr std::chrono::milliseconds firstSlice{25};
     static constexpr std::chrono::milliseconds longestSlice{60};
 

@@ -2,10 +2,12 @@
 
 #include "DatabaseError.h"
 #include "FirebirdClient.h"
+#include "LongRead.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -89,6 +91,13 @@ int ShutdownSignals::engineShutdown(const int reason, int, void*) {
 
 void ShutdownSignals::closeProgram() {
     m_received = true;
+    // A long read lets the event loop run between its slices, so the signal may come in inside the
+    // handler that reads: that read is cancelled, and the program closes once the handler is done.
+    if (LongRead::isRunning()) {
+        LongRead::cancelRunning();
+        QTimer::singleShot(0, this, &ShutdownSignals::closeProgram);
+        return;
+    }
     // A modal dialog or window first: its own loop would keep the program waiting on it.
     QWidget* refused = nullptr;
     while (QWidget* modal = QApplication::activeModalWidget()) {

@@ -6,9 +6,9 @@
 class QSocketNotifier;
 
 // Ends the program as its exit button does when SIGTERM, SIGINT or SIGHUP arrives (a logout, a
-// service manager, `timeout`, Ctrl+C): on the user-interface thread any modal dialog is cancelled
-// and the main window closed, so the main loop ends and the fixed shut-down order commits the
-// transaction and detaches.
+// service manager, `timeout`, Ctrl+C): on the user-interface thread a long read that runs is
+// cancelled, then any modal dialog, and the main window is closed, so the main loop ends and the
+// fixed shut-down order commits the transaction and detaches.
 //
 // Once it attaches, Firebird's client library catches SIGINT and SIGTERM itself and shuts its engine
 // down, after which every database call fails with "connection shutdown". Its shutdown callback

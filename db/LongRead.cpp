@@ -4,6 +4,7 @@
 #include "Query.h"
 
 #include <QDeadlineTimer>
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -13,6 +14,8 @@ LongRead::Runner& installed() {
     return runner;
 }
 
+LongRead* running = nullptr;
+
 } // namespace
 
 LongRead::LongRead(Query& query, Until until) : m_query(query), m_until(std::move(until)) {}
@@ -20,6 +23,8 @@ LongRead::LongRead(Query& query, Until until) : m_query(query), m_until(std::mov
 bool LongRead::readSlice(std::chrono::milliseconds budget) {
     const QDeadlineTimer deadline =
         budget == budget.max() ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(budget, Qt::PreciseTimer);
+    if (m_cancelled)
+        return false;
     const int firstRow = m_query.rowCount();
     try {
         while (!m_done) {
@@ -47,11 +52,21 @@ int LongRead::rowsRead() const {
 
 bool LongRead::run() {
     const DatabaseWait waiting;
+    const QScopedValueRollback<LongRead*> runningNow(running, this);
     if (const Runner& runner = installed())
-        return runner(*this);
+        return runner(*this) && !m_cancelled;
     while (readSlice(std::chrono::milliseconds::max())) {
     }
     return true;
+}
+
+bool LongRead::isRunning() {
+    return running != nullptr;
+}
+
+void LongRead::cancelRunning() {
+    if (running)
+        running->m_cancelled = true;
 }
 
 LongRead::Runner LongRead::installRunner(Runner runner) {

@@ -19,7 +19,7 @@ public:
 
     explicit LongRead(Query& query, Until until = {});
 
-    // Reads on for about `budget` (at least a few rows); false once the read is done.
+    // Reads on for about `budget` (at least a few rows); false once the read is done or cancelled.
     bool readSlice(std::chrono::milliseconds budget);
     // Rows of the dataset read so far, those read before this read included.
     int rowsRead() const;
@@ -31,9 +31,15 @@ public:
     // Installs how reads are run and hands back the runner installed before.
     static Runner installRunner(Runner runner);
 
+    // Whether a read runs now (its runner lets the event loop run between slices).
+    static bool isRunning();
+    // Ends the read that runs now at its next slice, as cancelled; the rows read so far stay read.
+    static void cancelRunning();
+
 private:
     Query& m_query;
     Until m_until;
     bool m_found = false;
     bool m_done = false;
+    bool m_cancelled = false;
 };

@@ -141,8 +141,8 @@ bool QtDialogs::longRead(LongRead& read) {
         turn.start();
         if (!progress.isVisible() && elapsed.elapsed() >= progressDelay.count())
             progress.show();
-        // Socket notifiers wait too: a signal that asks the program to end is taken after the read.
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        // A signal that asks the program to end comes in here too, and cancels the read.
+        QCoreApplication::processEvents();
         slice = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::nanoseconds(turn.nsecsElapsed()) * sliceToTurn),
                            firstSlice, longestSlice);

@@ -1,5 +1,7 @@
 #include "Connection.h"
+#include "LongRead.h"
 #include "Program.h"
+#include "QtDialogs.h"
 #include "Query.h"
 #include "ScriptedDialogs.h"
 #include "ShutdownSignals.h"
@@ -80,6 +82,7 @@ void SignalsTest::signalEndsTheRunAsTheExitButtonDoes_data() {
     QTest::newRow("SIGINT") << int(SIGINT) << "main window";
     QTest::newRow("SIGHUP") << int(SIGHUP) << "main window";
     QTest::newRow("SIGTERM over a modal dialog") << int(SIGTERM) << "modal dialog";
+    QTest::newRow("SIGTERM during a long read") << int(SIGTERM) << "long read";
 }
 
 void SignalsTest::signalEndsTheRunAsTheExitButtonDoes() {
@@ -100,7 +103,10 @@ void SignalsTest::signalEndsTheRunAsTheExitButtonDoes() {
     const qint64 took = ending.elapsed();
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    QVERIFY2(child.readAllStandardOutput().contains("closed\n"), "the run did not end through its shut-down order");
+    const QByteArray output = child.readAllStandardOutput();
+    QVERIFY2(output.contains("closed\n"), "the run did not end through its shut-down order");
+    if (shown == QStringLiteral("long read"))
+        QVERIFY2(output.contains("read cancelled\n"), "the read was not cancelled");
     QVERIFY2(took < 2000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
     // The statement ran but was never committed by the run itself: the shut-down's commit made it permanent.
     QCOMPARE(countMetropolis(catalogue.settings()), 1);
@@ -144,7 +150,7 @@ void SignalsTest::theProgramItselfEndsOnSigterm() {
 
 // The other side of the signal test: the program over the given catalogue, started as main() starts
 // it, runs the statement without committing it and says "ready" from its main loop (or from the loop
-// of a modal dialog over the main window), then runs until a signal ends it.
+// of a modal dialog over the main window, or from a long read's turns), then runs until a signal ends it.
 static int runProgramUntilSignal(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
@@ -162,7 +168,34 @@ static int runProgramUntilSignal(int argc, char** argv) {
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
     };
-    if (arguments.at(3) == QStringLiteral("modal dialog")) {
+    // Rows that the server sends 10 ms apart after the first chunk: read to its end, the read would
+    // last ten seconds.
+    auto slowRows = std::make_unique<Query>(DataModule2->IBTransaction1);
+    QTimer readingWatch;
+    if (arguments.at(3) == QStringLiteral("long read")) {
+        LongRead::installRunner([](LongRead& read) { return QtDialogs().longRead(read); });
+        slowRows->setSql(QStringLiteral("execute block returns (n integer) as declare started timestamp; begin "
+                                        "n = 0; while (n < %1) do begin if (n >= %2) then begin "
+                                        "started = cast('NOW' as timestamp); while (datediff(millisecond from "
+                                        "started to cast('NOW' as timestamp)) < 10) do started = started; end "
+                                        "suspend; n = n + 1; end end")
+                             .arg(Query::chunkSize + 1000)
+                             .arg(Query::chunkSize));
+        slowRows->open();
+        // Ready once the read has run for a while, from the event loop's turns between its slices.
+        QObject::connect(&readingWatch, &QTimer::timeout, [rows = slowRows.get(), &readingWatch, sayReady] {
+            if (rows->rowCount() > Query::chunkSize) {
+                readingWatch.stop();
+                sayReady();
+            }
+        });
+        QTimer::singleShot(0, Form1, [rows = slowRows.get(), &readingWatch] {
+            readingWatch.start(20);
+            rows->last();
+            std::fputs(rows->readCancelled() ? "read cancelled\n" : "read to its end\n", stdout);
+            std::fflush(stdout);
+        });
+    } else if (arguments.at(3) == QStringLiteral("modal dialog")) {
         QTimer::singleShot(0, Form1, [sayReady] {
             QDialog dialog(Form1);
             QTimer::singleShot(0, &dialog, sayReady);
@@ -172,6 +205,7 @@ static int runProgramUntilSignal(int argc, char** argv) {
         QTimer::singleShot(0, Form1, sayReady);
     }
     const int result = shutdownSignals.received() ? 0 : QApplication::exec();
+    slowRows.reset();
     Program::destroy();
     std::fputs("closed\n", stdout);
     std::fflush(stdout);

@@ -153,7 +153,7 @@ void RtfDocumentBuilder::handleControlWord(QByteArrayView word, int parameter, b
     }
     if (!handleDocument(keyword, parameter, hasParameter) && !handleCharacterFormat(keyword, parameter, hasParameter) &&
         !handleParagraphFormat(keyword, parameter, hasParameter))
-        handleTable(keyword.action);
+        handleTable(keyword.action, parameter);
 }
 
 void RtfDocumentBuilder::handleControlSymbol(char symbol) {
@@ -344,14 +344,19 @@ bool RtfDocumentBuilder::handleParagraphFormat(RtfKeyword keyword, int parameter
     return true;
 }
 
-void RtfDocumentBuilder::handleTable(RtfKeyword::Action action) {
+void RtfDocumentBuilder::handleTable(RtfKeyword::Action action, int parameter) {
     using enum RtfKeyword::Action;
     switch (action) {
     case RowDefaults:
-        m_rowDefinitionColumns = 0;
+        m_rowLeftEdge = 0;
+        m_cellRightEdges.clear();
+        break;
+    case RowLeftEdge:
+        m_rowLeftEdge = parameter;
         break;
     case CellBoundary:
-        m_rowDefinitionColumns = std::min(m_rowDefinitionColumns + 1, maxTableColumns);
+        if (m_cellRightEdges.size() < static_cast<std::size_t>(maxTableColumns))
+            m_cellRightEdges.push_back(parameter);
         break;
     case Cell:
         // The cell mark ends the cell's last paragraph: no empty paragraph follows it.
@@ -517,7 +522,7 @@ void RtfDocumentBuilder::enterCell() {
         // The table follows the paragraph before it; a pending paragraph mark is spent on that.
         m_paragraphPending = false;
         m_table.emplace();
-        m_tableFirstColumns = m_rowDefinitionColumns;
+        m_tableColumnWidths = columnWidths();
         m_tableRow = 0;
         m_tableColumn = 0;
     } else if (m_cellEntered) {
@@ -537,7 +542,7 @@ void RtfDocumentBuilder::leaveTable() {
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
     format.setCellPadding(3);
-    m_table->writeTo(m_cursor, format, m_tableFirstColumns);
+    m_table->writeTo(m_cursor, format, m_tableColumnWidths);
     m_table.reset();
     m_tableRow = 0;
     m_tableColumn = 0;
@@ -613,6 +618,18 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat() const {
     format.setTopMargin(std::max(twipsToPixels(paragraph.spaceBefore), 0.0));
     format.setBottomMargin(std::max(twipsToPixels(paragraph.spaceAfter), 0.0));
     return format;
+}
+
+QList<QTextLength> RtfDocumentBuilder::columnWidths() const {
+    // A cell spans from the previous cell's right edge (the row's left edge for the first) to its own.
+    QList<QTextLength> widths;
+    int left = m_rowLeftEdge;
+    for (const int right : m_cellRightEdges) {
+        widths.append(right > left ? QTextLength(QTextLength::FixedLength, twipsToPixels(right - left))
+                                   : QTextLength());
+        left = right;
+    }
+    return widths;
 }
 
 QColor RtfDocumentBuilder::color(int index) const {

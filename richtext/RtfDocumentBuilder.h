@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextLength>
 
 #include <optional>
 #include <vector>
@@ -75,7 +76,7 @@ private:
     bool handleDocument(RtfKeyword keyword, int parameter, bool hasParameter);
     bool handleCharacterFormat(RtfKeyword keyword, int parameter, bool hasParameter);
     bool handleParagraphFormat(RtfKeyword keyword, int parameter, bool hasParameter);
-    void handleTable(RtfKeyword::Action action);
+    void handleTable(RtfKeyword::Action action, int parameter);
     void handleUnicode(int code);
 
     void pushGroup();
@@ -101,6 +102,8 @@ private:
     int effectiveFont() const;
     QTextCharFormat characterFormat() const;
     QTextBlockFormat blockFormat() const;
+    // The widths that the row definition gives its cells; a cell whose edges make no width gets a variable one.
+    QList<QTextLength> columnWidths() const;
     QColor color(int index) const;
     QString hyperlinkTarget() const;
 
@@ -129,9 +132,11 @@ private:
     bool m_paragraphPending = false;
 
     std::optional<RtfTableBuffer> m_table;
-    int m_tableFirstColumns = 0;
+    QList<QTextLength> m_tableColumnWidths; // from the definition of the table's first row
     int m_tableRow = 0;
     int m_tableColumn = 0;
     bool m_cellEntered = false;
-    int m_rowDefinitionColumns = 0;
+    // The row definition being read: where the row begins and where each of its cells ends, in twips.
+    int m_rowLeftEdge = 0;
+    std::vector<int> m_cellRightEdges;
 };

@@ -5,6 +5,7 @@
 #include "RtfDocumentBuilder.h"
 
 #include <QFile>
+#include <QSizeF>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,12 +30,18 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument* document) {
     // Loading is no edit the user could undo.
     const bool undoEnabled = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
+    // A document without a page size is not laid out: a box showing it would otherwise lay out the
+    // whole text at once as one change. Given its size back, it is laid out from the top as far as the
+    // box shows, and the rest in the background.
+    const QSizeF pageSize = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
 
     if (QByteArrayView(rtf).trimmed().startsWith("{\\rtf"))
         RtfDocumentBuilder(document).build(rtf);
     else
         QTextCursor(document).insertText(plainText(rtf));
 
+    document->setPageSize(pageSize);
     document->setUndoRedoEnabled(undoEnabled);
 }
 

@@ -46,8 +46,8 @@ QString showableText(const QString& text) {
 
 } // namespace
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
-    : m_cursor(document), m_groups(1), m_documentCodePage(RtfCodePage::Ansi) {}
+RtfDocumentBuilder::RtfDocumentBuilder(const QTextCursor& cursor)
+    : m_cursor(cursor), m_groups(1), m_documentCodePage(RtfCodePage::Ansi) {}
 
 void RtfDocumentBuilder::build(QByteArrayView rtf) {
     RtfTokenizer tokenizer(rtf);

@@ -23,7 +23,8 @@ class QTextDocument;
 // in braces. Whatever it does not understand it skips, so any byte sequence yields the text that could be read.
 class RtfDocumentBuilder {
 public:
-    explicit RtfDocumentBuilder(QTextDocument* document);
+    // Writes at the cursor.
+    explicit RtfDocumentBuilder(const QTextCursor& cursor);
 
     void build(QByteArrayView rtf);
 

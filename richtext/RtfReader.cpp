@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrameFormat>
 
 #include <stdexcept>
 
@@ -36,10 +37,21 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument* document) {
     const QSizeF pageSize = document->pageSize();
     document->setPageSize(QSizeF(0, 0));
 
+    // The cursors of a box showing the document would ride along with the text inserted at them, to its
+    // end, and a box lays the text out up to its cursor. An empty frame holds them at the start while the
+    // text goes in after it, then goes.
+    QTextCursor holder(document);
+    holder.insertFrame(QTextFrameFormat());
+    QTextCursor text(document);
+    text.movePosition(QTextCursor::End);
+    const int textStart = text.position();
     if (QByteArrayView(rtf).trimmed().startsWith("{\\rtf"))
-        RtfDocumentBuilder(document).build(rtf);
+        RtfDocumentBuilder(text).build(rtf);
     else
-        QTextCursor(document).insertText(plainText(rtf));
+        text.insertText(plainText(rtf));
+    holder.setPosition(0);
+    holder.setPosition(textStart, QTextCursor::KeepAnchor);
+    holder.removeSelectedText();
 
     document->setPageSize(pageSize);
     document->setUndoRedoEnabled(undoEnabled);

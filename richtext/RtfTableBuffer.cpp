@@ -3,6 +3,7 @@
 #include <QTextCursor>
 #include <QTextTable>
 #include <algorithm>
+#include <utility>
 
 void RtfTableBuffer::enterCell(int row, int column) {
     if (static_cast<std::size_t>(row) >= m_rows.size())
@@ -36,6 +37,15 @@ void RtfTableBuffer::writeTo(QTextCursor& cursor, QTextTableFormat format, QList
     const bool allFixed = std::all_of(columnWidths.cbegin(), columnWidths.cend(), [](const QTextLength& width) {
         return width.type() == QTextLength::FixedLength;
     });
+    if (allFixed) {
+        // The row is as wide as its cells with their borders. Told so, Qt need not find that the table
+        // is wider than the box and lay every cell out once more to try narrower widths.
+        double width = 0;
+        for (const QTextLength& column : std::as_const(columnWidths))
+            width += column.rawValue();
+        width += static_cast<double>(columns + 1) * (2 * format.border() + format.cellSpacing());
+        format.setWidth(QTextLength(QTextLength::FixedLength, width));
+    }
     const std::size_t rows = std::max<std::size_t>(m_rows.size(), 1);
     const std::size_t partRows = allFixed ? static_cast<std::size_t>(rowsPerPart) : rows;
     writeRows(cursor, format, 0, std::min(partRows, rows));

@@ -30,7 +30,8 @@ public:
     void setBlockFormat(const QTextBlockFormat& format);
 
     // Inserts the table at the cursor, with a column for each width given (more where a row has more
-    // cells: those of variable width), and leaves the cursor in the block after it.
+    // cells: those of variable width), and leaves the cursor in the block after it. A table whose
+    // columns all have fixed widths is as wide as they are with their borders.
     void writeTo(QTextCursor& cursor, QTextTableFormat format, QList<QTextLength> columnWidths) const;
 
 private:

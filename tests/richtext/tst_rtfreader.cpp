@@ -507,37 +507,46 @@ void RtfReaderTest::writesLongTableInPartsThatLookAsOne() {
 void RtfReaderTest::takesColumnWidthsFromCellBoundaries_data() {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QList<QTextLength>>("widths");
+    QTest::addColumn<double>("tableWidth"); // 0: variable
 
     // 15 twips to the pixel.
     const auto fixed = [](double twips) { return QTextLength(QTextLength::FixedLength, twips / 15); };
     QTest::newRow("boundaries from the left margin")
         << QByteArray(R"({\rtf1\trowd\cellx1500\cellx4500\intbl a\cell b\cell\row})")
-        << QList<QTextLength>{fixed(1500), fixed(3000)};
+        << QList<QTextLength>{fixed(1500), fixed(3000)} << 306.0; // the cells and three times two borders
     QTest::newRow("row moved left as Word writes it")
         << QByteArray(R"({\rtf1\trowd\trgaph108\trleft-108\cellx4677\cellx9463\intbl a\cell b\cell\row})")
-        << QList<QTextLength>{fixed(4785), fixed(4786)};
+        << QList<QTextLength>{fixed(4785), fixed(4786)} << (4785 + 4786) / 15.0 + 6;
     QTest::newRow("the first row's definition holds for the table")
         << QByteArray(R"({\rtf1\trowd\cellx1500\intbl a\cell\row\trowd\cellx3000\intbl b\cell\row})")
-        << QList<QTextLength>{fixed(1500)};
+        << QList<QTextLength>{fixed(1500)} << 104.0;
     QTest::newRow("cells beyond the definition are of variable width")
         << QByteArray(R"({\rtf1\trowd\cellx1500\intbl a\cell b\cell\row})")
-        << QList<QTextLength>{fixed(1500), QTextLength()};
+        << QList<QTextLength>{fixed(1500), QTextLength()} << 0.0;
     QTest::newRow("a boundary left of the one before makes no width")
         << QByteArray(R"({\rtf1\trowd\cellx3000\cellx1500\intbl a\cell b\cell\row})")
-        << QList<QTextLength>{fixed(3000), QTextLength()};
+        << QList<QTextLength>{fixed(3000), QTextLength()} << 0.0;
     QTest::newRow("no definition") << QByteArray(R"({\rtf1\intbl a\cell b\cell\row})")
-                                   << QList<QTextLength>{QTextLength(), QTextLength()};
+                                   << QList<QTextLength>{QTextLength(), QTextLength()} << 0.0;
 }
 
 void RtfReaderTest::takesColumnWidthsFromCellBoundaries() {
     QFETCH(QByteArray, rtf);
     QFETCH(QList<QTextLength>, widths);
+    QFETCH(double, tableWidth);
 
     QTextDocument document;
     RtfReader::read(rtf, &document);
     const QTextTable* table = firstTable(document);
     QVERIFY(table);
     QCOMPARE(table->format().columnWidthConstraints(), widths);
+    const QTextLength width = table->format().width();
+    if (tableWidth == 0) {
+        QCOMPARE(width.type(), QTextLength::VariableLength);
+    } else {
+        QCOMPARE(width.type(), QTextLength::FixedLength);
+        QCOMPARE(width.rawValue(), tableWidth);
+    }
 }
 
 void RtfReaderTest::leavesCursorsAndPageSizeOfTheBox() {

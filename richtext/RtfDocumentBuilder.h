@@ -14,6 +14,7 @@
 #include <QTextLength>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTextBlockFormat;
@@ -42,6 +43,8 @@ private:
         int font = -1; // -1: the document's default font
         int foreground = 0;
         int background = 0;
+
+        bool operator==(const CharacterState&) const = default;
     };
 
     struct ParagraphState {
@@ -52,6 +55,8 @@ private:
         int spaceBefore = 0;
         int spaceAfter = 0;
         bool inTable = false;
+
+        bool operator==(const ParagraphState&) const = default;
     };
 
     struct GroupState {
@@ -101,8 +106,11 @@ private:
 
     int codePage() const;
     int effectiveFont() const;
-    QTextCharFormat characterFormat() const;
-    QTextBlockFormat blockFormat() const;
+    // The formats in effect, made anew only when what they come from changes: a table repeats them in every cell.
+    const QTextCharFormat& characterFormat();
+    const QTextBlockFormat& blockFormat();
+    QTextCharFormat makeCharacterFormat() const;
+    QTextBlockFormat makeBlockFormat() const;
     // The widths that the row definition gives its cells; a cell whose edges make no width gets a variable one.
     QList<QTextLength> columnWidths() const;
     QColor color(int index) const;
@@ -126,6 +134,16 @@ private:
     bool m_colorHasComponents = false;
 
     QString m_fieldInstruction;
+
+    struct CharacterFormatMade {
+        CharacterState character;
+        QString hyperlink;
+        int tablesVersion;
+        QTextCharFormat format;
+    };
+    std::optional<CharacterFormatMade> m_characterFormatMade;
+    std::optional<std::pair<ParagraphState, QTextBlockFormat>> m_blockFormatMade;
+    int m_tablesVersion = 0; // counts changes to the font and colour tables and the default font
 
     QByteArray m_pendingBytes;
     QString m_pendingText;

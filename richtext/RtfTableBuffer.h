@@ -21,7 +21,7 @@ class QTextCursor;
 // out in the background.
 class RtfTableBuffer {
 public:
-    static constexpr int rowsPerPart = 100;
+    static constexpr int rowsPerPart = 25;
 
     // Further writes go to the end of this cell; rows and cells come into being as they are named.
     void enterCell(int row, int column);

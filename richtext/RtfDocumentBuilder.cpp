@@ -184,11 +184,11 @@ void RtfDocumentBuilder::defineFont(RtfKeyword::Action action, int parameter, bo
     if (action == RtfKeyword::Action::Font && hasParameter && parameter >= 0) {
         m_fontBeingDefined = parameter;
         m_fonts[parameter] = Font();
-        ++m_tablesVersion;
+        ++m_fontAndColorTablesVersion;
         m_fontNameBytes.clear();
     } else if (action == RtfKeyword::Action::FontCharset && m_fontBeingDefined >= 0) {
         m_fonts[m_fontBeingDefined].codePage = RtfCodePage::forCharset(parameter);
-        ++m_tablesVersion;
+        ++m_fontAndColorTablesVersion;
     }
 }
 
@@ -227,7 +227,7 @@ bool RtfDocumentBuilder::handleDocument(RtfKeyword keyword, int parameter, bool 
     case DefaultFont:
         if (hasParameter)
             m_defaultFont = parameter;
-        ++m_tablesVersion;
+        ++m_fontAndColorTablesVersion;
         break;
     case FontTable:
         group.destination = Destination::FontTable;
@@ -236,7 +236,7 @@ bool RtfDocumentBuilder::handleDocument(RtfKeyword keyword, int parameter, bool 
     case ColorTable:
         group.destination = Destination::ColorTable;
         m_colors.clear();
-        ++m_tablesVersion;
+        ++m_fontAndColorTablesVersion;
         m_colorHasComponents = false;
         break;
     case FieldInstruction:
@@ -475,7 +475,7 @@ void RtfDocumentBuilder::addFontNameBytes(QByteArrayView bytes) {
             Font& font = m_fonts[m_fontBeingDefined];
             const int namePage = font.codePage != 0 ? font.codePage : m_documentCodePage;
             font.name = RtfCodePage::decode(m_fontNameBytes, namePage).trimmed();
-            ++m_tablesVersion;
+            ++m_fontAndColorTablesVersion;
         }
         m_fontNameBytes.clear();
     }
@@ -487,7 +487,7 @@ void RtfDocumentBuilder::addColorTableText(QByteArrayView bytes) {
             continue;
         // An entry without components is the "auto" colour: the view's own.
         m_colors.append(m_colorHasComponents ? QColor(m_red, m_green, m_blue) : QColor());
-        ++m_tablesVersion;
+        ++m_fontAndColorTablesVersion;
         m_red = m_green = m_blue = 0;
         m_colorHasComponents = false;
     }
@@ -590,9 +590,10 @@ int RtfDocumentBuilder::effectiveFont() const {
 const QTextCharFormat& RtfDocumentBuilder::characterFormat() {
     const GroupState& group = m_groups.back();
     if (!m_characterFormatMade || m_characterFormatMade->character != group.character ||
-        m_characterFormatMade->hyperlink != group.hyperlink || m_characterFormatMade->tablesVersion != m_tablesVersion)
+        m_characterFormatMade->hyperlink != group.hyperlink ||
+        m_characterFormatMade->fontAndColorTablesVersion != m_fontAndColorTablesVersion)
         m_characterFormatMade =
-            CharacterFormatMade{group.character, group.hyperlink, m_tablesVersion, makeCharacterFormat()};
+            CharacterFormatMade{group.character, group.hyperlink, m_fontAndColorTablesVersion, makeCharacterFormat()};
     return m_characterFormatMade->format;
 }
 

@@ -18,7 +18,6 @@
 #include <vector>
 
 class QTextBlockFormat;
-class QTextDocument;
 
 // Writes the tokens of an RTF stream into a document through a cursor, keeping the group state that RTF nests
 // in braces. Whatever it does not understand it skips, so any byte sequence yields the text that could be read.
@@ -138,12 +137,12 @@ private:
     struct CharacterFormatMade {
         CharacterState character;
         QString hyperlink;
-        int tablesVersion;
+        int fontAndColorTablesVersion;
         QTextCharFormat format;
     };
     std::optional<CharacterFormatMade> m_characterFormatMade;
     std::optional<std::pair<ParagraphState, QTextBlockFormat>> m_blockFormatMade;
-    int m_tablesVersion = 0; // counts changes to the font and colour tables and the default font
+    int m_fontAndColorTablesVersion = 0; // counts changes to the font and colour tables and the default font
 
     QByteArray m_pendingBytes;
     QString m_pendingText;

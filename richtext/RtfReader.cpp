@@ -37,9 +37,9 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument* document) {
     const QSizeF pageSize = document->pageSize();
     document->setPageSize(QSizeF(0, 0));
 
-    // The cursors of a box showing the document would ride along with the text inserted at them, to its
-    // end, and a box lays the text out up to its cursor. An empty frame holds them at the start while the
-    // text goes in after it, then goes.
+    // The cursors of a box showing the document would ride along with the text inserted at them to its
+    // end, and a box that draws its cursor there lays the whole text out first. An empty frame holds them
+    // at the start while the text goes in after it, then is removed: the box's caret stays at the start.
     QTextCursor holder(document);
     holder.insertFrame(QTextFrameFormat());
     QTextCursor text(document);

@@ -46,8 +46,8 @@ QString showableText(const QString& text) {
 
 } // namespace
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
-    : m_cursor(document), m_groups(1), m_documentCodePage(RtfCodePage::Ansi) {}
+RtfDocumentBuilder::RtfDocumentBuilder(const QTextCursor& cursor)
+    : m_cursor(cursor), m_groups(1), m_documentCodePage(RtfCodePage::Ansi) {}
 
 void RtfDocumentBuilder::build(QByteArrayView rtf) {
     RtfTokenizer tokenizer(rtf);
@@ -153,7 +153,7 @@ void RtfDocumentBuilder::handleControlWord(QByteArrayView word, int parameter, b
     }
     if (!handleDocument(keyword, parameter, hasParameter) && !handleCharacterFormat(keyword, parameter, hasParameter) &&
         !handleParagraphFormat(keyword, parameter, hasParameter))
-        handleTable(keyword.action);
+        handleTable(keyword.action, parameter);
 }
 
 void RtfDocumentBuilder::handleControlSymbol(char symbol) {
@@ -184,9 +184,11 @@ void RtfDocumentBuilder::defineFont(RtfKeyword::Action action, int parameter, bo
     if (action == RtfKeyword::Action::Font && hasParameter && parameter >= 0) {
         m_fontBeingDefined = parameter;
         m_fonts[parameter] = Font();
+        ++m_fontAndColorTablesVersion;
         m_fontNameBytes.clear();
     } else if (action == RtfKeyword::Action::FontCharset && m_fontBeingDefined >= 0) {
         m_fonts[m_fontBeingDefined].codePage = RtfCodePage::forCharset(parameter);
+        ++m_fontAndColorTablesVersion;
     }
 }
 
@@ -225,6 +227,7 @@ bool RtfDocumentBuilder::handleDocument(RtfKeyword keyword, int parameter, bool 
     case DefaultFont:
         if (hasParameter)
             m_defaultFont = parameter;
+        ++m_fontAndColorTablesVersion;
         break;
     case FontTable:
         group.destination = Destination::FontTable;
@@ -233,6 +236,7 @@ bool RtfDocumentBuilder::handleDocument(RtfKeyword keyword, int parameter, bool 
     case ColorTable:
         group.destination = Destination::ColorTable;
         m_colors.clear();
+        ++m_fontAndColorTablesVersion;
         m_colorHasComponents = false;
         break;
     case FieldInstruction:
@@ -344,14 +348,19 @@ bool RtfDocumentBuilder::handleParagraphFormat(RtfKeyword keyword, int parameter
     return true;
 }
 
-void RtfDocumentBuilder::handleTable(RtfKeyword::Action action) {
+void RtfDocumentBuilder::handleTable(RtfKeyword::Action action, int parameter) {
     using enum RtfKeyword::Action;
     switch (action) {
     case RowDefaults:
-        m_rowDefinitionColumns = 0;
+        m_rowLeftEdge = 0;
+        m_cellRightEdges.clear();
+        break;
+    case RowLeftEdge:
+        m_rowLeftEdge = parameter;
         break;
     case CellBoundary:
-        m_rowDefinitionColumns = std::min(m_rowDefinitionColumns + 1, maxTableColumns);
+        if (m_cellRightEdges.size() < static_cast<std::size_t>(maxTableColumns))
+            m_cellRightEdges.push_back(parameter);
         break;
     case Cell:
         // The cell mark ends the cell's last paragraph: no empty paragraph follows it.
@@ -466,6 +475,7 @@ void RtfDocumentBuilder::addFontNameBytes(QByteArrayView bytes) {
             Font& font = m_fonts[m_fontBeingDefined];
             const int namePage = font.codePage != 0 ? font.codePage : m_documentCodePage;
             font.name = RtfCodePage::decode(m_fontNameBytes, namePage).trimmed();
+            ++m_fontAndColorTablesVersion;
         }
         m_fontNameBytes.clear();
     }
@@ -477,6 +487,7 @@ void RtfDocumentBuilder::addColorTableText(QByteArrayView bytes) {
             continue;
         // An entry without components is the "auto" colour: the view's own.
         m_colors.append(m_colorHasComponents ? QColor(m_red, m_green, m_blue) : QColor());
+        ++m_fontAndColorTablesVersion;
         m_red = m_green = m_blue = 0;
         m_colorHasComponents = false;
     }
@@ -517,7 +528,7 @@ void RtfDocumentBuilder::enterCell() {
         // The table follows the paragraph before it; a pending paragraph mark is spent on that.
         m_paragraphPending = false;
         m_table.emplace();
-        m_tableFirstColumns = m_rowDefinitionColumns;
+        m_tableColumnWidths = columnWidths();
         m_tableRow = 0;
         m_tableColumn = 0;
     } else if (m_cellEntered) {
@@ -537,7 +548,7 @@ void RtfDocumentBuilder::leaveTable() {
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
     format.setCellPadding(3);
-    m_table->writeTo(m_cursor, format, m_tableFirstColumns);
+    m_table->writeTo(m_cursor, format, m_tableColumnWidths);
     m_table.reset();
     m_tableRow = 0;
     m_tableColumn = 0;
@@ -576,7 +587,24 @@ int RtfDocumentBuilder::effectiveFont() const {
     return font >= 0 ? font : m_defaultFont;
 }
 
-QTextCharFormat RtfDocumentBuilder::characterFormat() const {
+const QTextCharFormat& RtfDocumentBuilder::characterFormat() {
+    const GroupState& group = m_groups.back();
+    if (!m_characterFormatMade || m_characterFormatMade->character != group.character ||
+        m_characterFormatMade->hyperlink != group.hyperlink ||
+        m_characterFormatMade->fontAndColorTablesVersion != m_fontAndColorTablesVersion)
+        m_characterFormatMade =
+            CharacterFormatMade{group.character, group.hyperlink, m_fontAndColorTablesVersion, makeCharacterFormat()};
+    return m_characterFormatMade->format;
+}
+
+const QTextBlockFormat& RtfDocumentBuilder::blockFormat() {
+    const ParagraphState& paragraph = m_groups.back().paragraph;
+    if (!m_blockFormatMade || m_blockFormatMade->first != paragraph)
+        m_blockFormatMade.emplace(paragraph, makeBlockFormat());
+    return m_blockFormatMade->second;
+}
+
+QTextCharFormat RtfDocumentBuilder::makeCharacterFormat() const {
     const GroupState& group = m_groups.back();
     const CharacterState& character = group.character;
     QTextCharFormat format;
@@ -603,7 +631,7 @@ QTextCharFormat RtfDocumentBuilder::characterFormat() const {
     return format;
 }
 
-QTextBlockFormat RtfDocumentBuilder::blockFormat() const {
+QTextBlockFormat RtfDocumentBuilder::makeBlockFormat() const {
     const ParagraphState& paragraph = m_groups.back().paragraph;
     QTextBlockFormat format;
     format.setAlignment(paragraph.alignment);
@@ -613,6 +641,18 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat() const {
     format.setTopMargin(std::max(twipsToPixels(paragraph.spaceBefore), 0.0));
     format.setBottomMargin(std::max(twipsToPixels(paragraph.spaceAfter), 0.0));
     return format;
+}
+
+QList<QTextLength> RtfDocumentBuilder::columnWidths() const {
+    // A cell spans from the previous cell's right edge (the row's left edge for the first) to its own.
+    QList<QTextLength> widths;
+    int left = m_rowLeftEdge;
+    for (const int right : m_cellRightEdges) {
+        widths.append(right > left ? QTextLength(QTextLength::FixedLength, twipsToPixels(right - left))
+                                   : QTextLength());
+        left = right;
+    }
+    return widths;
 }
 
 QColor RtfDocumentBuilder::color(int index) const {

@@ -11,18 +11,20 @@
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextLength>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTextBlockFormat;
-class QTextDocument;
 
 // Writes the tokens of an RTF stream into a document through a cursor, keeping the group state that RTF nests
 // in braces. Whatever it does not understand it skips, so any byte sequence yields the text that could be read.
 class RtfDocumentBuilder {
 public:
-    explicit RtfDocumentBuilder(QTextDocument* document);
+    // Writes at the cursor.
+    explicit RtfDocumentBuilder(const QTextCursor& cursor);
 
     void build(QByteArrayView rtf);
 
@@ -40,6 +42,8 @@ private:
         int font = -1; // -1: the document's default font
         int foreground = 0;
         int background = 0;
+
+        bool operator==(const CharacterState&) const = default;
     };
 
     struct ParagraphState {
@@ -50,6 +54,8 @@ private:
         int spaceBefore = 0;
         int spaceAfter = 0;
         bool inTable = false;
+
+        bool operator==(const ParagraphState&) const = default;
     };
 
     struct GroupState {
@@ -75,7 +81,7 @@ private:
     bool handleDocument(RtfKeyword keyword, int parameter, bool hasParameter);
     bool handleCharacterFormat(RtfKeyword keyword, int parameter, bool hasParameter);
     bool handleParagraphFormat(RtfKeyword keyword, int parameter, bool hasParameter);
-    void handleTable(RtfKeyword::Action action);
+    void handleTable(RtfKeyword::Action action, int parameter);
     void handleUnicode(int code);
 
     void pushGroup();
@@ -99,8 +105,13 @@ private:
 
     int codePage() const;
     int effectiveFont() const;
-    QTextCharFormat characterFormat() const;
-    QTextBlockFormat blockFormat() const;
+    // The formats in effect, made anew only when what they come from changes: a table repeats them in every cell.
+    const QTextCharFormat& characterFormat();
+    const QTextBlockFormat& blockFormat();
+    QTextCharFormat makeCharacterFormat() const;
+    QTextBlockFormat makeBlockFormat() const;
+    // The widths that the row definition gives its cells; a cell whose edges make no width gets a variable one.
+    QList<QTextLength> columnWidths() const;
     QColor color(int index) const;
     QString hyperlinkTarget() const;
 
@@ -123,15 +134,27 @@ private:
 
     QString m_fieldInstruction;
 
+    struct CharacterFormatMade {
+        CharacterState character;
+        QString hyperlink;
+        int fontAndColorTablesVersion;
+        QTextCharFormat format;
+    };
+    std::optional<CharacterFormatMade> m_characterFormatMade;
+    std::optional<std::pair<ParagraphState, QTextBlockFormat>> m_blockFormatMade;
+    int m_fontAndColorTablesVersion = 0; // counts changes to the font and colour tables and the default font
+
     QByteArray m_pendingBytes;
     QString m_pendingText;
     int m_fallbackToSkip = 0;
     bool m_paragraphPending = false;
 
     std::optional<RtfTableBuffer> m_table;
-    int m_tableFirstColumns = 0;
+    QList<QTextLength> m_tableColumnWidths; // from the definition of the table's first row
     int m_tableRow = 0;
     int m_tableColumn = 0;
     bool m_cellEntered = false;
-    int m_rowDefinitionColumns = 0;
+    // The row definition being read: where the row begins and where each of its cells ends, in twips.
+    int m_rowLeftEdge = 0;
+    std::vector<int> m_cellRightEdges;
 };

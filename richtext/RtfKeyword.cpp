@@ -133,6 +133,7 @@ RtfKeyword RtfKeyword::find(QByteArrayView word) {
         {"itap", {NestingLevel}},
 
         {"trowd", {RowDefaults}},
+        {"trleft", {RowLeftEdge}},
         {"cellx", {CellBoundary}},
         {"cell", {Cell}},
         {"row", {Row}},

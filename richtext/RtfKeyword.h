@@ -52,6 +52,7 @@ struct RtfKeyword {
         NestingLevel,
         // Tables
         RowDefaults,
+        RowLeftEdge,
         CellBoundary,
         Cell,
         Row,

@@ -5,9 +5,11 @@
 #include "RtfDocumentBuilder.h"
 
 #include <QFile>
+#include <QSizeF>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrameFormat>
 
 #include <stdexcept>
 
@@ -29,12 +31,29 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument* document) {
     // Loading is no edit the user could undo.
     const bool undoEnabled = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
+    // A document without a page size is not laid out: a box showing it would otherwise lay out the
+    // whole text at once as one change. Given its size back, it is laid out from the top as far as the
+    // box shows, and the rest in the background.
+    const QSizeF pageSize = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
 
+    // The cursors of a box showing the document would ride along with the text inserted at them to its
+    // end, and a box that draws its cursor there lays the whole text out first. An empty frame holds them
+    // at the start while the text goes in after it, then is removed: the box's caret stays at the start.
+    QTextCursor holder(document);
+    holder.insertFrame(QTextFrameFormat());
+    QTextCursor text(document);
+    text.movePosition(QTextCursor::End);
+    const int textStart = text.position();
     if (QByteArrayView(rtf).trimmed().startsWith("{\\rtf"))
-        RtfDocumentBuilder(document).build(rtf);
+        RtfDocumentBuilder(text).build(rtf);
     else
-        QTextCursor(document).insertText(plainText(rtf));
+        text.insertText(plainText(rtf));
+    holder.setPosition(0);
+    holder.setPosition(textStart, QTextCursor::KeepAnchor);
+    holder.removeSelectedText();
 
+    document->setPageSize(pageSize);
     document->setUndoRedoEnabled(undoEnabled);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -84,6 +86,51 @@ QTextTable* firstTable(const QTextDocument& document) {
     return nullptr;
 }
 
+// The tables that follow one another in the document with only empty paragraphs between them: the parts
+// in which a long table is written.
+QList<QTextTable*> tableParts(const QTextDocument& document) {
+    QList<QTextTable*> parts;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        if (!parts.isEmpty()) {
+            const QTextBlock between = document.findBlock(parts.last()->lastPosition() + 1);
+            if (!between.text().isEmpty() || between.next().position() != table->firstPosition())
+                break;
+        }
+        parts.append(table);
+    }
+    return parts;
+}
+
+// A table's rows with the document's cell at each, whichever part holds it.
+QTextTableCell cellOf(const QList<QTextTable*>& parts, int row, int column) {
+    for (QTextTable* part : parts) {
+        if (row < part->rows())
+            return part->cellAt(row, column);
+        row -= part->rows();
+    }
+    return {};
+}
+
+QImage rendered(QTextDocument& document) {
+    document.setTextWidth(400);
+    QImage image(document.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.drawContents(&painter);
+    return image;
+}
+
+QByteArray tableOfRows(int rows) {
+    QByteArray rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\f0\fs20 )";
+    for (int row = 0; row < rows; ++row)
+        rtf += "\\trowd\\trgaph108\\cellx1500\\cellx3000\\pard\\intbl " + QByteArray::number(row) +
+               "\\cell hero\\cell\\row\n";
+    return rtf + "}";
+}
+
 QByteArray withFontCharset(int charset, const char* byte) {
     return QByteArray(R"({\rtf1\ansi\ansicpg1251{\fonttbl{\f0\fnil\fcharset)") + QByteArray::number(charset) +
            R"( Font;}}\f0 \')" + byte + "}";
@@ -106,6 +153,10 @@ private slots:
     void buildsTable_data();
     void buildsTable();
     void buildsTableOfManyRows();
+    void writesLongTableInPartsThatLookAsOne();
+    void takesColumnWidthsFromCellBoundaries_data();
+    void takesColumnWidthsFromCellBoundaries();
+    void leavesCursorsAndPageSizeOfTheBox();
     void keepsHiddenPartsHiddenWhenTruncated();
     void replacesPreviousContent();
     void readsFile();
@@ -407,18 +458,110 @@ void RtfReaderTest::buildsTableOfManyRows() {
 
     QTextDocument document;
     RtfReader::read(rtf, &document);
-    const QTextTable* table = firstTable(document);
-    QVERIFY(table);
-    QCOMPARE(table->rows(), rows);
-    QCOMPARE(table->columns(), 2);
+    const QList<QTextTable*> parts = tableParts(document);
+    QVERIFY(!parts.isEmpty());
+    int partRows = 0;
+    for (const QTextTable* part : parts) {
+        QCOMPARE(part->columns(), 2);
+        partRows += part->rows();
+    }
+    QCOMPARE(partRows, rows);
+    QCOMPARE(document.rootFrame()->childFrames().size(), parts.size());
     for (const int row : {0, 1, rows / 2, rows - 1}) {
-        QCOMPARE(table->cellAt(row, 0).firstCursorPosition().block().text(), QStringLiteral("r%1").arg(row));
-        const QTextBlock bold = table->cellAt(row, 1).firstCursorPosition().block();
+        QCOMPARE(cellOf(parts, row, 0).firstCursorPosition().block().text(), QStringLiteral("r%1").arg(row));
+        const QTextBlock bold = cellOf(parts, row, 1).firstCursorPosition().block();
         QCOMPARE(bold.text(), QStringLiteral("b"));
         QVERIFY(bold.begin().fragment().charFormat().fontWeight() == QFont::Bold);
         QCOMPARE(bold.next().text(), QStringLiteral("c"));
     }
+    QCOMPARE(document.firstBlock().text(), QStringLiteral("before"));
     QCOMPARE(document.lastBlock().text(), QStringLiteral("after"));
+}
+
+void RtfReaderTest::writesLongTableInPartsThatLookAsOne() {
+    constexpr int rows = 250;
+    QTextDocument document;
+    RtfReader::read(tableOfRows(rows), &document);
+    const QList<QTextTable*> parts = tableParts(document);
+    QVERIFY2(parts.size() > 1, "a table this long is written in parts");
+
+    // The same cells with the same formats in a single table.
+    QTextDocument single;
+    QTextTableFormat format = parts.first()->format();
+    QTextTable* table = QTextCursor(&single).insertTable(rows, 2, format);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QTextCursor read = cellOf(parts, row, column).firstCursorPosition();
+            QTextCursor at = table->cellAt(row, column).firstCursorPosition();
+            at.setBlockFormat(read.blockFormat());
+            at.insertText(read.block().text(), read.block().begin().fragment().charFormat());
+        }
+    }
+    single.setDefaultFont(document.defaultFont());
+
+    const QImage image = rendered(document);
+    QCOMPARE(image.size(), rendered(single).size());
+    QVERIFY(image == rendered(single));
+}
+
+void RtfReaderTest::takesColumnWidthsFromCellBoundaries_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QList<QTextLength>>("widths");
+    QTest::addColumn<double>("tableWidth"); // 0: variable
+
+    // 15 twips to the pixel.
+    const auto fixed = [](double twips) { return QTextLength(QTextLength::FixedLength, twips / 15); };
+    QTest::newRow("boundaries from the left margin")
+        << QByteArray(R"({\rtf1\trowd\cellx1500\cellx4500\intbl a\cell b\cell\row})")
+        << QList<QTextLength>{fixed(1500), fixed(3000)} << 306.0; // the cells and three times two borders
+    QTest::newRow("row moved left as Word writes it")
+        << QByteArray(R"({\rtf1\trowd\trgaph108\trleft-108\cellx4677\cellx9463\intbl a\cell b\cell\row})")
+        << QList<QTextLength>{fixed(4785), fixed(4786)} << (4785 + 4786) / 15.0 + 6;
+    QTest::newRow("the first row's definition holds for the table")
+        << QByteArray(R"({\rtf1\trowd\cellx1500\intbl a\cell\row\trowd\cellx3000\intbl b\cell\row})")
+        << QList<QTextLength>{fixed(1500)} << 104.0;
+    QTest::newRow("cells beyond the definition are of variable width")
+        << QByteArray(R"({\rtf1\trowd\cellx1500\intbl a\cell b\cell\row})")
+        << QList<QTextLength>{fixed(1500), QTextLength()} << 0.0;
+    QTest::newRow("a boundary left of the one before makes no width")
+        << QByteArray(R"({\rtf1\trowd\cellx3000\cellx1500\intbl a\cell b\cell\row})")
+        << QList<QTextLength>{fixed(3000), QTextLength()} << 0.0;
+    QTest::newRow("no definition") << QByteArray(R"({\rtf1\intbl a\cell b\cell\row})")
+                                   << QList<QTextLength>{QTextLength(), QTextLength()} << 0.0;
+}
+
+void RtfReaderTest::takesColumnWidthsFromCellBoundaries() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QList<QTextLength>, widths);
+    QFETCH(double, tableWidth);
+
+    QTextDocument document;
+    RtfReader::read(rtf, &document);
+    const QTextTable* table = firstTable(document);
+    QVERIFY(table);
+    QCOMPARE(table->format().columnWidthConstraints(), widths);
+    const QTextLength width = table->format().width();
+    if (tableWidth == 0) {
+        QCOMPARE(width.type(), QTextLength::VariableLength);
+    } else {
+        QCOMPARE(width.type(), QTextLength::FixedLength);
+        QCOMPARE(width.rawValue(), tableWidth);
+    }
+}
+
+void RtfReaderTest::leavesCursorsAndPageSizeOfTheBox() {
+    // A box showing the document keeps its cursor, and lays out no more than it shows, from the start.
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("RichEdit1"));
+    document.setPageSize(QSizeF(145, -1));
+    QTextCursor boxCursor(&document);
+    boxCursor.movePosition(QTextCursor::End);
+
+    RtfReader::read(wordNotes, &document);
+    QCOMPARE(boxCursor.position(), 0);
+    QCOMPARE(document.pageSize(), QSizeF(145, -1));
+    QCOMPARE(paragraphs(document), wordNotesText);
+    QCOMPARE(document.rootFrame()->childFrames().size(), 1);
 }
 
 void RtfReaderTest::keepsHiddenPartsHiddenWhenTruncated() {

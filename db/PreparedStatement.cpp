@@ -282,6 +282,13 @@ int PreparedStatement::fetchInto(RowStore& store, int maxRows, bool* atEnd) {
 void PreparedStatement::closeCursor() {
     if (!m_cursor)
         return;
+    // Closing asks the server; the client library aborts the program when the connection it would ask
+    // through has been dropped as lost.
+    if (!m_transaction->connection()->isOpen()) {
+        m_cursor->release();
+        m_cursor = nullptr;
+        return;
+    }
     FirebirdStatus status(m_transaction->connection()->master());
     try {
         m_cursor->close(&status);

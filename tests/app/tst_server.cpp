@@ -27,10 +27,23 @@ private slots:
     void wrongPasswordShowsTheServersTextAndARightOneConnects();
     void serverRestartIsReportedOnceAndTheNextActionAttachesAgain();
     void readerIsRefusedAChangeAndTheAuditNamesTheEditor();
+    void serverRestartWithRowsStillToReadIsReported();
 
 private:
+    // Stops the private server and starts it again; what went wrong, or nothing.
+    static QString restartServer();
+
     ConnectionSettings m_settings;
 };
+
+QString ServerTest::restartServer() {
+    QProcess restart;
+    restart.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    restart.start(QStringLiteral("bash"), {QStringLiteral(CATALOGUE_SOURCE_DIR "/scripts/restart-test-server.sh")});
+    if (!restart.waitForFinished(60000) || restart.exitCode() != 0)
+        return QStringLiteral("cannot restart the server: ") + restart.readAllStandardError().trimmed();
+    return {};
+}
 
 void ServerTest::initTestCase() {
     const QString host = qEnvironmentVariable("CATALOGUE_TEST_SERVER_HOST");
@@ -91,12 +104,8 @@ void ServerTest::serverRestartIsReportedOnceAndTheNextActionAttachesAgain() {
     Form1->ui.RadioGroup1->pick(1);
     QCOMPARE(AppFixture::openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
 
-    QProcess restart;
-    restart.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    restart.start(QStringLiteral("bash"), {QStringLiteral(CATALOGUE_SOURCE_DIR "/scripts/restart-test-server.sh")});
-    QVERIFY(restart.waitForFinished(60000));
-    if (restart.exitCode() != 0)
-        QSKIP(qPrintable(QStringLiteral("cannot restart the server: ") + restart.readAllStandardError().trimmed()));
+    if (const QString problem = restartServer(); !problem.isEmpty())
+        QSKIP(qPrintable(problem));
 
     Form1->ui.RadioGroup1->pick(3);
     const QStringList errors = dialogs->texts(Kind::Error);
@@ -181,6 +190,36 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
     QCOMPARE(administrator.readAll(QStringLiteral("select polzovatel from audit a join mesto m on m.key_mesto = "
                                                   "a.key_zapisi where a.tablica = 'mesto' and m.mesto = 'Метрополис'")),
              QStringList{editor});
+}
+
+// A dataset read only to its first chunk keeps its cursor open on the server; when the server goes
+// away, the failed read reports the loss like any other action and lets go of that cursor.
+void ServerTest::serverRestartWithRowsStillToReadIsReported() {
+    {
+        TestSession administrator(m_settings);
+        administrator.run(QStringLiteral("execute block as declare n integer = 0; begin while (n < %1) do begin "
+                                         "insert into sposobnost values (gen_id(n_sposobnost, 1), 'Сила ' || :n); "
+                                         "n = n + 1; end end")
+                              .arg(3 * Query::chunkSize));
+        administrator.transaction.commit();
+    }
+    ScriptedDialogs::Scope dialogs;
+    Program::create(m_settings);
+    AppFixture::showMainWindow();
+    Form1->ui.RadioGroup1->pick(2);
+    QCOMPARE(DataModule2->IBQuery3->fetchState(), Query::FetchState::Partial);
+
+    if (const QString problem = restartServer(); !problem.isEmpty())
+        QSKIP(qPrintable(problem));
+    Form1->ui.Button4->click();
+
+    const QStringList errors = dialogs->texts(Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().endsWith(
+                 QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова.")),
+             qPrintable(errors.first()));
+    QVERIFY(!DataModule2->IBDatabase1->isOpen());
+    QVERIFY(AppFixture::openQueries().isEmpty());
 }
 
 QTEST_MAIN(ServerTest)

@@ -24,6 +24,10 @@ QString plainText(const QByteArray& bytes) {
     return utf8.hasError() ? RtfCodePage::decode(bytes, plainTextCodePage) : text;
 }
 
+bool isRtf(QByteArrayView bytes) {
+    return bytes.trimmed().startsWith("{\\rtf");
+}
+
 } // namespace
 
 void RtfReader::read(const QByteArray& rtf, QTextDocument* document) {
@@ -45,7 +49,7 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument* document) {
     QTextCursor text(document);
     text.movePosition(QTextCursor::End);
     const int textStart = text.position();
-    if (QByteArrayView(rtf).trimmed().startsWith("{\\rtf"))
+    if (isRtf(rtf))
         RtfDocumentBuilder(text).build(rtf);
     else
         text.insertText(plainText(rtf));
@@ -65,5 +69,10 @@ void RtfReader::readFile(const QString& path, QTextDocument* document) {
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error(
             QStringLiteral("Не удалось прочитать файл %1: %2").arg(path, file.errorString()).toStdString());
+    // Text holds no NUL bytes. A picture or a database shown as text would only be noise, laid out as
+    // one endless paragraph that holds the window for seconds a megabyte.
+    if (!isRtf(rtf) && rtf.contains('\0'))
+        throw std::runtime_error(
+            QStringLiteral("Не удалось открыть файл %1: это не документ RTF и не текст").arg(path).toStdString());
     read(rtf, document);
 }

@@ -609,6 +609,8 @@ void RtfReaderTest::reportsUnreadableFile_data() {
     // Opening these for reading would wait for a writer or read without end.
     QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("это именованный канал (FIFO), а не файл");
     QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("это устройство, а не файл");
+    QTest::newRow("picture named as notes")
+        << QStringLiteral("binary") << QStringLiteral("это не документ RTF и не текст");
 }
 
 void RtfReaderTest::reportsUnreadableFile() {
@@ -624,6 +626,11 @@ void RtfReaderTest::reportsUnreadableFile() {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (kind == QStringLiteral("device"))
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QStringLiteral("binary")) {
+        QFile picture(path);
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray("BM\x36\x10\0\0\0\0\0\0\x36\0\0\0", 14) + QByteArray(4096, '\0'));
+    }
     QTextDocument document;
     document.setPlainText(QStringLiteral("kept"));
     try {

@@ -14,6 +14,7 @@ LongRead::Runner& installed() {
     return runner;
 }
 
+// The read whose runner runs now; reads do not nest, as the windows take no input meanwhile.
 LongRead* running = nullptr;
 
 } // namespace
@@ -21,10 +22,10 @@ LongRead* running = nullptr;
 LongRead::LongRead(Query& query, Until until) : m_query(query), m_until(std::move(until)) {}
 
 bool LongRead::readSlice(std::chrono::milliseconds budget) {
-    const QDeadlineTimer deadline =
-        budget == budget.max() ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(budget, Qt::PreciseTimer);
     if (m_cancelled)
         return false;
+    const QDeadlineTimer deadline =
+        budget == budget.max() ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(budget, Qt::PreciseTimer);
     const int firstRow = m_query.rowCount();
     try {
         while (!m_done) {

@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorText.h"
 #include "FirebirdClient.h"
 #include "Query.h"
 #include "SqlStatement.h"
@@ -11,16 +12,6 @@
 #include <QTest>
 
 namespace {
-
-// Runs `body` and returns the DatabaseError text it throws, or "no error".
-template <typename Body> QString errorOf(Body&& body) {
-    try {
-        body();
-    } catch (const DatabaseError& error) {
-        return error.text();
-    }
-    return QStringLiteral("no error");
-}
 
 void fillPlaces(Transaction& transaction, int count) {
     Query fill(&transaction);
@@ -99,8 +90,8 @@ void DatasetTest::firstAndLastNeedAnOpenDataset() {
     Query places(&transaction);
     places.setSql(QStringLiteral("select * from mesto"));
     const QString closed = QStringLiteral("Cannot perform this operation on a closed dataset");
-    QCOMPARE(errorOf([&] { places.first(); }), closed);
-    QCOMPARE(errorOf([&] { places.last(); }), closed);
+    QCOMPARE(databaseErrorOf([&] { places.first(); }), closed);
+    QCOMPARE(databaseErrorOf([&] { places.last(); }), closed);
     QVERIFY(!session.connection.isOpen()); // nothing needed the database yet
 
     places.open();
@@ -121,7 +112,7 @@ void DatasetTest::fieldsAsTheServerReportsThem() {
     QCOMPARE(heroes.fieldName(4), QStringLiteral("KEY_MESTO"));
     QCOMPARE(heroes.fieldIndex(QStringLiteral("nic")), 2);
     QCOMPARE(heroes.fieldIndex(QStringLiteral("nothing")), -1);
-    QCOMPARE(errorOf([&] { heroes.requireField(QStringLiteral("nothing")); }),
+    QCOMPARE(databaseErrorOf([&] { heroes.requireField(QStringLiteral("nothing")); }),
              QStringLiteral("Field 'nothing' not found"));
 }
 
@@ -175,7 +166,7 @@ void DatasetTest::executeRefusesEmptyTextAndSelects() {
 
     Query statement(&transaction);
     statement.setSql(sql);
-    QCOMPARE(errorOf([&] { statement.execSql(); }), error);
+    QCOMPARE(databaseErrorOf([&] { statement.execSql(); }), error);
     // The refused statement changed nothing: the place is there once.
     Query places(&transaction);
     places.setSql(QStringLiteral("select count(*) from mesto"));
@@ -359,11 +350,11 @@ void DatasetTest::statementReadsProcedureOutput() {
     age.execute();
     QVERIFY(age.field(QStringLiteral("RESULT")).isNull());
     QCOMPARE(age.fieldAsInteger(QStringLiteral("RESULT")), 0);
-    QCOMPARE(errorOf([&] { age.field(QStringLiteral("AGE")); }), QStringLiteral("Field 'AGE' not found"));
+    QCOMPARE(databaseErrorOf([&] { age.field(QStringLiteral("AGE")); }), QStringLiteral("Field 'AGE' not found"));
 }
 
 void DatasetTest::missingClientLibraryIsAClearError() {
-    const QString error = errorOf([] { FirebirdClient::master(QStringLiteral("libfbclient-missing.so.9")); });
+    const QString error = databaseErrorOf([] { FirebirdClient::master(QStringLiteral("libfbclient-missing.so.9")); });
     QVERIFY2(error.startsWith(QStringLiteral("Firebird library libfbclient-missing.so.9 not found in the path")),
              qPrintable(error));
 }

@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "DatabaseError.h"
+#include "DatabaseErrorText.h"
 #include "Query.h"
 #include "TestCatalogue.h"
 #include "TestSession.h"
@@ -16,16 +17,6 @@ ConnectionSettings waitingAtMost(const ConnectionSettings& settings, int lockTim
     ConnectionSettings own = settings;
     own.lockTimeout = lockTimeout;
     return own;
-}
-
-// The text of the DatabaseError that `body` throws, or "no error".
-template <typename Body> QString errorOf(Body&& body) {
-    try {
-        body();
-    } catch (const DatabaseError& error) {
-        return error.text();
-    }
-    return QStringLiteral("no error");
 }
 
 const QString renameGotham = QStringLiteral("update mesto set mesto = 'Новый Готем' where key_mesto = 1");
@@ -66,7 +57,7 @@ void LockWaitTest::waitEndsAfterTheTimeoutWithAClearMessageAndTheRetrySucceeds()
     other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
 
     TestSession mine(waitingAtMost(m_catalogue->settings(), 1));
-    const QString error = errorOf([&] { mine.run(renameGotham); });
+    const QString error = databaseErrorOf([&] { mine.run(renameGotham); });
     QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(error));
     QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 1 с. Повторите "
@@ -92,7 +83,7 @@ void LockWaitTest::changeCommittedDuringTheWaitFailsOnceAndTheRetrySucceeds() {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         other.transaction.commit();
     });
-    const QString error = errorOf([&] { mine.run(renameGotham); });
+    const QString error = databaseErrorOf([&] { mine.run(renameGotham); });
     committer.join();
     QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
     QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
@@ -118,7 +109,7 @@ void LockWaitTest::changeCommittedEarlierIsSeenAndCanBeChangedAgain() {
 
     // The one transaction of the run reads what others have committed since it started, and may write over it.
     QCOMPARE(mine.read(placeOne), QStringLiteral("Готем другого"));
-    QCOMPARE(errorOf([&] { mine.run(renameGotham); }), QStringLiteral("no error"));
+    QCOMPARE(databaseErrorOf([&] { mine.run(renameGotham); }), QStringLiteral("no error"));
 }
 
 void LockWaitTest::noTimeoutFailsAtOnce() {
@@ -126,7 +117,7 @@ void LockWaitTest::noTimeoutFailsAtOnce() {
     other.run(QStringLiteral("update mesto set mesto = 'Готем другого' where key_mesto = 1"));
 
     TestSession mine(waitingAtMost(m_catalogue->settings(), 0));
-    const QString error = errorOf([&] { mine.run(renameGotham); });
+    const QString error = databaseErrorOf([&] { mine.run(renameGotham); });
     QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(error));
     QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь. Повторите действие, когда он "

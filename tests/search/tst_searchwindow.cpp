@@ -71,6 +71,8 @@ private:
     void openSearch();
     void chooseTable(int table);
     void setBoxes(const BoxTexts& texts);
+    // 2,500 heroes named "<name> 0", "<name> 1"…, nicknamed "Ёжик 0"…: more than a chunk.
+    static void addHeroes(const QString& name);
 
     std::unique_ptr<AppFixture> m_app;
 };
@@ -94,6 +96,15 @@ void TestSearchWindow::chooseTable(int table) {
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     Form1->ui.RadioGroup1->pick(table);
+}
+
+void TestSearchWindow::addHeroes(const QString& name) {
+    DataModule2->IBQuery6->setSql(
+        QStringLiteral("execute block as declare i int = 0; begin while (i < 2500) do begin "
+                       "insert into hero (key_hero, fio, nic) values (gen_id(n_hero, 1), '%1 ' || :i, "
+                       "'Ёжик ' || :i); i = i + 1; end end")
+            .arg(name));
+    DataModule2->IBQuery6->execSql();
 }
 
 void TestSearchWindow::setBoxes(const BoxTexts& texts) {
@@ -275,11 +286,7 @@ void TestSearchWindow::messages() {
 }
 
 void TestSearchWindow::locateMovesEveryGridBeyondTheFirstChunk() {
-    DataModule2->IBQuery6->setSql(
-        QStringLiteral("execute block as declare i int = 0; begin while (i < 2500) do begin "
-                       "insert into hero (key_hero, fio, nic) values (gen_id(n_hero, 1), 'Герой ' || :i, "
-                       "'Ёжик ' || :i); i = i + 1; end end"));
-    DataModule2->IBQuery6->execSql();
+    addHeroes(QStringLiteral("Герой"));
     chooseTable(0);
     Query* heroes = DataModule2->IBQuery1;
     QCOMPARE(heroes->rowCount(), Query::chunkSize);
@@ -506,11 +513,7 @@ void TestSearchWindow::cancelledSearchSaysSoAndMovesNothing_data() {
 
 void TestSearchWindow::cancelledSearchSaysSoAndMovesNothing() {
     QFETCH(int, kind);
-    DataModule2->IBQuery6->setSql(
-        QStringLiteral("execute block as declare i int = 0; begin while (i < 2500) do begin "
-                       "insert into hero (key_hero, fio, nic) values (gen_id(n_hero, 1), 'Яшин ' || :i, "
-                       "'Ёжик ' || :i); i = i + 1; end end"));
-    DataModule2->IBQuery6->execSql();
+    addHeroes(QStringLiteral("Яшин"));
     chooseTable(0);
     Query* heroes = DataModule2->IBQuery1;
     heroes->setCurrentRow(5);

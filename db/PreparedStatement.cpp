@@ -393,7 +393,13 @@ void PreparedStatement::appendRowTo(RowStore& store) const {
             }
             break;
         default:
-            std::memcpy(at, value, field.size);
+            // The usual sizes are moved without a call.
+            if (field.size == 4)
+                std::memcpy(at, value, 4);
+            else if (field.size == 8)
+                std::memcpy(at, value, 8);
+            else
+                std::memcpy(at, value, field.size);
             at += field.size;
             break;
         }

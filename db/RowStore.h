@@ -49,6 +49,9 @@ private:
     struct Free {
         void operator()(void* memory) const { std::free(memory); }
     };
+    // std::memcpy of a short text of unknown length: the compiler's string instruction for it costs
+    // more to start than a few moves, and it runs for every text of every row.
+    static void copyText(char* to, const char* from, std::size_t length);
     // Memory for `bytes`, in huge pages when it is large enough to fill some.
     static void* allocate(std::size_t bytes);
     const char* rowData(int row) const;
@@ -75,16 +78,39 @@ private:
     int m_rowCount = 0;
 };
 
+inline void RowStore::copyText(char* to, const char* from, std::size_t length) {
+    // Two overlapping moves of a fixed size cover any length between that size and twice it.
+    if (length >= 16) {
+        if (length > 32) {
+            std::memcpy(to, from, length);
+            return;
+        }
+        std::memcpy(to, from, 16);
+        std::memcpy(to + length - 16, from + length - 16, 16);
+    } else if (length >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + length - 8, from + length - 8, 8);
+    } else if (length >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + length - 4, from + length - 4, 4);
+    } else if (length > 0) {
+        to[0] = from[0];
+        to[length / 2] = from[length / 2];
+        to[length - 1] = from[length - 1];
+    }
+}
+
 inline char* RowStore::putText(char* at, int field, const void* bytes, std::size_t length) const {
+    const auto* text = static_cast<const char*>(bytes);
     if (m_lengthBytes[field] == 1) {
         const auto stored = static_cast<std::uint8_t>(std::min<std::size_t>(length, 0xFF));
         *at = static_cast<char>(stored);
-        std::memcpy(at + 1, bytes, stored);
+        copyText(at + 1, text, stored);
         return at + 1 + stored;
     }
     const auto stored = static_cast<std::uint16_t>(std::min<std::size_t>(length, 0xFFFF));
     std::memcpy(at, &stored, sizeof stored);
-    std::memcpy(at + sizeof stored, bytes, stored);
+    copyText(at + sizeof stored, text, stored);
     return at + sizeof stored + stored;
 }
 

@@ -259,11 +259,12 @@ void PreparedStatement::openCursor() {
         &connection->codec());
 }
 
-int PreparedStatement::fetchInto(RowStore& store, int maxRows, bool* atEnd) {
+int PreparedStatement::fetchInto(RowStore& store, int maxRows, const QDeadlineTimer& deadline, bool* atEnd) {
     Connection* connection = m_transaction->connection();
     FirebirdStatus status(connection);
     int fetched = 0;
     *atEnd = false;
+    const bool timed = !deadline.isForever();
     status.run(
         [&] {
             while (fetched < maxRows) {
@@ -273,6 +274,8 @@ int PreparedStatement::fetchInto(RowStore& store, int maxRows, bool* atEnd) {
                 }
                 appendRowTo(store);
                 ++fetched;
+                if (timed && fetched % rowsBetweenClockReads == 0 && deadline.hasExpired())
+                    return;
             }
         },
         &connection->codec());

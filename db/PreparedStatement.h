@@ -2,6 +2,7 @@
 
 #include "FieldInfo.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -30,8 +31,9 @@ public:
 
     void bind(const QVariantMap& params);
     void openCursor();
-    // Appends up to maxRows rows of the open cursor to the store; returns how many.
-    int fetchInto(RowStore& store, int maxRows, bool* atEnd);
+    // Appends up to maxRows rows of the open cursor to the store, stopping early once the deadline has
+    // passed (the clock is read every few rows); returns how many.
+    int fetchInto(RowStore& store, int maxRows, const QDeadlineTimer& deadline, bool* atEnd);
     void closeCursor();
     bool hasCursor() const { return m_cursor != nullptr; }
     void execute();
@@ -42,6 +44,9 @@ public:
     static QString translateParameters(const QString& sql, QStringList* names);
 
 private:
+    // Rows fetched between two looks at the clock when a fetch must stop at a deadline.
+    static constexpr int rowsBetweenClockReads = 16;
+
     void readFields();
     // Packs the output message's current row into the store.
     void appendRowTo(RowStore& store) const;

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Rows fetched between two looks at the clock when a fetch must stop at a deadline.
-constexpr int rowsBetweenClockReads = 16;
-
 template <typename T> T readAs(std::string_view raw) {
     T value;
     std::memcpy(&value, raw.data(), sizeof value);
@@ -110,19 +107,15 @@ void Query::execSql() {
 }
 
 int Query::fetchRows(int maxRows, const QDeadlineTimer& deadline) {
-    int fetched = 0;
+    if (m_fetchState != FetchState::Partial)
+        return 0;
     bool atEnd = false;
-    while (m_fetchState == FetchState::Partial && fetched < maxRows && !atEnd) {
-        const int step = deadline.isForever() ? maxRows - fetched : std::min(maxRows - fetched, rowsBetweenClockReads);
-        fetched += m_statement->fetchInto(m_store, step, &atEnd);
-        if (atEnd) {
-            m_statement->closeCursor();
-            m_fetchState = FetchState::Complete;
-            // Memory kept from rows read before the dataset was opened anew, and not taken again.
-            m_store.trim();
-        }
-        if (deadline.hasExpired())
-            break;
+    const int fetched = m_statement->fetchInto(m_store, maxRows, deadline, &atEnd);
+    if (atEnd) {
+        m_statement->closeCursor();
+        m_fetchState = FetchState::Complete;
+        // Memory kept from rows read before the dataset was opened anew, and not taken again.
+        m_store.trim();
     }
     return fetched;
 }

@@ -2,6 +2,7 @@
 
 #include "DatasetModel.h"
 #include "HandlerGuard.h"
+#include "LongRead.h"
 #include "Query.h"
 
 #include <QHeaderView>
@@ -42,6 +43,13 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_link(new DataLink(th
         sizeColumns();
         showCurrentRow(m_model->query() ? m_model->query()->currentRow() : -1);
     });
+    // A long read adds rows below those shown, a slice at a time. The grid is laid out and its
+    // indicator column repainted once the read has ended: Qt would repaint both for every slice, and
+    // it measures every row of the indicator column to paint it.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+        if (LongRead::isRunning())
+            verticalHeader()->setUpdatesEnabled(false);
+    });
     // A dataset may move its current row into rows that it fetched on the way (last record, locate).
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
         if (m_model->query())
@@ -50,6 +58,15 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_link(new DataLink(th
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::followGridRow);
     connect(m_link, &DataLink::dataSetChanged, this, &DataGrid::bindDataSet);
     connect(m_link, &DataLink::currentRowChanged, this, &DataGrid::showCurrentRow);
+}
+
+void DataGrid::doItemsLayout() {
+    if (LongRead::isRunning()) {
+        scheduleDelayedItemsLayout();
+        return;
+    }
+    QTableView::doItemsLayout();
+    verticalHeader()->setUpdatesEnabled(true);
 }
 
 void DataGrid::bindDataSet() {

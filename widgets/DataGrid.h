@@ -20,6 +20,9 @@ public:
     void setDataSource(DataSource* dataSource) { m_link->setDataSource(dataSource); }
     DataSource* dataSource() const { return m_link->dataSource(); }
 
+    // Waits while a long read runs (see the constructor).
+    void doItemsLayout() override;
+
 private:
     void bindDataSet();
     void showCurrentRow(int row);

@@ -22,9 +22,9 @@ public:
     // How long a read runs before its progress dialog shows.
     static constexpr std::chrono::milliseconds progressDelay{300};
     // A slice reads for the time that the event loop's turn after it took, this many times over, so
-    // that reading, not repainting, takes the time (a grid that learns of new rows repaints); but
-    // never for longer than the windows can wait, nor shorter than a first slice.
-    static constexpr int sliceToTurn = 39;
+    // that reading, not repainting, takes the time; but never for longer than the windows can wait,
+    // nor shorter than a first slice.
+    static constexpr int sliceToTurn = 70;
     static constexpr std::chrono::milliseconds firstSlice{25};
     static constexpr std::chrono::milliseconds longestSlice{60};
 

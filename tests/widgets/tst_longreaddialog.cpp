@@ -1,4 +1,6 @@
 #include "Connection.h"
+#include "DataGrid.h"
+#include "DataSource.h"
 #include "DatabaseFeedback.h"
 #include "QtDialogs.h"
 #include "Query.h"
@@ -6,9 +8,11 @@
 #include "Transaction.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,6 +57,7 @@ private slots:
     void windowsTakeNoInputWhileAReadRuns();
     void cancelKeepsTheRowsReadAndTheLastOneCurrent();
     void waitCursorWhileTheProgramWaits();
+    void gridIsLaidOutOnceTheReadEnds();
 
 private:
     // Runs `watch` every few milliseconds while `work` runs.
@@ -216,6 +221,39 @@ void TestLongReadDialog::waitCursorWhileTheProgramWaits() {
     // The wait cursor until the progress dialog shows, then the busy pointer that its button takes.
     QCOMPARE(shapes, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::BusyCursor}));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestLongReadDialog::gridIsLaidOutOnceTheReadEnds() {
+    Query rows(m_transaction.get());
+    rows.setSql(pacedRows(60));
+    rows.open();
+    DataSource source;
+    source.setDataSet(&rows);
+    auto* grid = new DataGrid(m_window.get());
+    m_window->layout()->addWidget(grid);
+    grid->setDataSource(&source);
+    QCoreApplication::processEvents();
+    const int scrollBeforeRead = grid->verticalScrollBar()->maximum();
+
+    bool laidOutDuringRead = false;
+    bool indicatorTookUpdates = false;
+    watchWhile(
+        [&] {
+            if (!shownProgress())
+                return;
+            laidOutDuringRead = laidOutDuringRead || grid->verticalScrollBar()->maximum() != scrollBeforeRead;
+            indicatorTookUpdates = indicatorTookUpdates || grid->verticalHeader()->updatesEnabled();
+        },
+        [&] { rows.last(); });
+
+    QVERIFY(!laidOutDuringRead);
+    QVERIFY(!indicatorTookUpdates);
+    // Once read, the grid knows every row and shows the last one, which is current.
+    QVERIFY(grid->verticalHeader()->updatesEnabled());
+    QCOMPARE(grid->verticalHeader()->count(), Query::chunkSize + 60);
+    QCOMPARE(grid->currentIndex().row(), Query::chunkSize + 59);
+    QVERIFY(grid->verticalScrollBar()->maximum() > scrollBeforeRead);
+    QVERIFY(grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())));
 }
 
 QTEST_MAIN(TestLongReadDialog)

@@ -194,7 +194,11 @@ void PreparedStatement::readFields() {
                 field.size = 0;
                 break;
             }
-            m_hasTextBlobs = m_hasTextBlobs || (column.sqlType == SQL_BLOB && field.type == FieldType::Text);
+            column.packing = packingOf(column.sqlType, field);
+            column.storedSize = field.size;
+            if (field.type == FieldType::Text)
+                column.lengthBytes = static_cast<unsigned char>(RowStore::lengthBytesOf(field));
+            m_hasTextBlobs = m_hasTextBlobs || column.packing == Packing::TextBlob;
             m_columns.push_back(column);
             m_fields.append(field);
         }
@@ -336,21 +340,35 @@ QByteArray PreparedStatement::blobBytes(const void* blobId) const {
     return bytes;
 }
 
+PreparedStatement::Packing PreparedStatement::packingOf(unsigned sqlType, const FieldInfo& field) {
+    switch (sqlType) {
+    case SQL_VARYING:
+        return Packing::Varying;
+    case SQL_TEXT:
+        return Packing::Text;
+    case SQL_FLOAT:
+        return Packing::Float;
+    case SQL_BLOB:
+        return field.type == FieldType::Text ? Packing::TextBlob : Packing::Nothing;
+    default:
+        // The usual sizes are moved without a call.
+        return field.size == 4 ? Packing::Fixed4 : field.size == 8 ? Packing::Fixed8 : Packing::Fixed;
+    }
+}
+
 void PreparedStatement::appendRowTo(RowStore& store) const {
     const unsigned char* message = m_output.data();
     const int count = static_cast<int>(m_columns.size());
-    const std::size_t bitmapBytes = store.nullBitmapBytes();
 
     // Text blobs are read first: their length is only known once read. Everything else fits in the
     // store's bound for a row, so the row is packed in one pass.
     QList<QByteArray> blobs;
     std::size_t size = store.maxRowBytes();
     if (m_hasTextBlobs) {
-        for (int i = 0; i < count; ++i) {
-            const Column& column = m_columns[i];
+        for (const Column& column : m_columns) {
             short null;
             std::memcpy(&null, message + column.nullOffset, sizeof null);
-            if (!null && column.sqlType == SQL_BLOB && m_fields[i].type == FieldType::Text) {
+            if (!null && column.packing == Packing::TextBlob) {
                 blobs.append(blobBytes(message + column.offset));
                 size += sizeof(quint16) + std::min<qsizetype>(blobs.last().size(), 0xFFFF);
             }
@@ -358,8 +376,8 @@ void PreparedStatement::appendRowTo(RowStore& store) const {
     }
 
     char* row = store.beginRow(size);
-    std::memset(row, 0, bitmapBytes);
-    char* at = row + bitmapBytes;
+    char* at = row + store.nullBitmapBytes();
+    unsigned nulls = 0;
     int blob = 0;
     for (int i = 0; i < count; ++i) {
         const Column& column = m_columns[i];
@@ -367,44 +385,50 @@ void PreparedStatement::appendRowTo(RowStore& store) const {
         short null;
         std::memcpy(&null, message + column.nullOffset, sizeof null);
         if (null) {
-            row[i / 8] = static_cast<char>(row[i / 8] | (1 << (i % 8)));
-            continue;
-        }
-        const FieldInfo& field = m_fields[i];
-        switch (column.sqlType) {
-        case SQL_VARYING: {
-            quint16 length;
-            std::memcpy(&length, value, sizeof length);
-            at = store.putText(at, i, value + sizeof length, length);
-            break;
-        }
-        case SQL_TEXT:
-            at = store.putText(at, i, value, column.length);
-            break;
-        case SQL_FLOAT: {
-            float single;
-            std::memcpy(&single, value, sizeof single);
-            const double wide = single;
-            std::memcpy(at, &wide, sizeof wide);
-            at += sizeof wide;
-            break;
-        }
-        case SQL_BLOB:
-            if (field.type == FieldType::Text) {
-                at = store.putText(at, i, blobs[blob].constData(), blobs[blob].size());
-                ++blob;
-            }
-            break;
-        default:
-            // The usual sizes are moved without a call.
-            if (field.size == 4)
+            nulls |= 1u << (i % 8);
+        } else {
+            switch (column.packing) {
+            case Packing::Fixed4:
                 std::memcpy(at, value, 4);
-            else if (field.size == 8)
+                at += 4;
+                break;
+            case Packing::Fixed8:
                 std::memcpy(at, value, 8);
-            else
-                std::memcpy(at, value, field.size);
-            at += field.size;
-            break;
+                at += 8;
+                break;
+            case Packing::Fixed:
+                std::memcpy(at, value, column.storedSize);
+                at += column.storedSize;
+                break;
+            case Packing::Float: {
+                float single;
+                std::memcpy(&single, value, sizeof single);
+                const double wide = single;
+                std::memcpy(at, &wide, sizeof wide);
+                at += sizeof wide;
+                break;
+            }
+            case Packing::Varying: {
+                quint16 length;
+                std::memcpy(&length, value, sizeof length);
+                at = RowStore::putText(at, column.lengthBytes, value + sizeof length, length);
+                break;
+            }
+            case Packing::Text:
+                at = RowStore::putText(at, column.lengthBytes, value, column.length);
+                break;
+            case Packing::TextBlob:
+                at = RowStore::putText(at, column.lengthBytes, blobs[blob].constData(), blobs[blob].size());
+                ++blob;
+                break;
+            case Packing::Nothing:
+                break;
+            }
+        }
+        // The null bitmap is written a byte at a time, once its eight columns are packed.
+        if (i % 8 == 7 || i == count - 1) {
+            row[i / 8] = static_cast<char>(nulls);
+            nulls = 0;
         }
     }
     store.commitRow(row, static_cast<std::size_t>(at - row));

@@ -62,13 +62,19 @@ private:
     std::vector<unsigned char> m_output;
     unsigned m_type = 0;
 
+    // How a column's value goes into a packed row.
+    enum class Packing : unsigned char { Fixed4, Fixed8, Fixed, Float, Varying, Text, TextBlob, Nothing };
     struct Column {
         unsigned sqlType;
         unsigned offset;
         unsigned nullOffset;
         unsigned length;
         int subType;
+        Packing packing = Packing::Nothing;
+        unsigned char lengthBytes = 0; // of a text's length in the row
+        unsigned storedSize = 0;       // of a fixed-size value in the row
     };
+    static Packing packingOf(unsigned sqlType, const FieldInfo& field);
     std::vector<Column> m_columns;
     QList<FieldInfo> m_fields;
     bool m_hasTextBlobs = false;

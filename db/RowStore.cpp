@@ -18,7 +18,7 @@ void RowStore::reset(const QList<FieldInfo>& fields) {
     m_maxRowBytes = m_bitmapBytes;
     for (const FieldInfo& field : fields) {
         if (field.type == FieldType::Text) {
-            const unsigned char lengthBytes = field.size > 0 && field.size <= 0xFF ? 1 : 2;
+            const auto lengthBytes = static_cast<unsigned char>(lengthBytesOf(field));
             m_lengthBytes.push_back(lengthBytes);
             m_maxRowBytes += lengthBytes + field.size;
         } else {
@@ -53,37 +53,28 @@ void* RowStore::allocate(std::size_t bytes) {
     return memory;
 }
 
-char* RowStore::beginRow(std::size_t bytes) {
-    if (m_blocksInUse == 0 || m_blockUsed + bytes > m_blocks[m_blocksInUse - 1].size) {
-        // A block kept from earlier rows takes the row when it is large enough; otherwise it goes, with
-        // those after it, and a new one comes.
-        if (m_blocksInUse < m_blocks.size() && m_blocks[m_blocksInUse].size < bytes)
-            m_blocks.resize(m_blocksInUse);
-        if (m_blocksInUse == m_blocks.size()) {
-            const std::size_t next =
-                m_blocksInUse == 0 ? firstBlockSize : std::min(2 * m_blocks[m_blocksInUse - 1].size, largestBlockSize);
-            const std::size_t size = std::max(next, (bytes + hugePageSize - 1) / hugePageSize * hugePageSize);
-            m_blocks.push_back({std::unique_ptr<char[], Free>(static_cast<char*>(allocate(size))), size});
-        }
-        ++m_blocksInUse;
-        m_blockUsed = 0;
+char* RowStore::beginRowInNextBlock(std::size_t bytes) {
+    // A block kept from earlier rows takes the row when it is large enough; otherwise it goes, with
+    // those after it, and a new one comes.
+    if (m_blocksInUse < m_blocks.size() && m_blocks[m_blocksInUse].size < bytes)
+        m_blocks.resize(m_blocksInUse);
+    if (m_blocksInUse == m_blocks.size()) {
+        const std::size_t next =
+            m_blocksInUse == 0 ? firstBlockSize : std::min(2 * m_blocks[m_blocksInUse - 1].size, largestBlockSize);
+        const std::size_t size = std::max(next, (bytes + hugePageSize - 1) / hugePageSize * hugePageSize);
+        m_blocks.push_back({std::unique_ptr<char[], Free>(static_cast<char*>(allocate(size))), size});
     }
-    return m_blocks[m_blocksInUse - 1].bytes.get() + m_blockUsed;
+    ++m_blocksInUse;
+    m_blockUsed = 0;
+    return m_blocks[m_blocksInUse - 1].bytes.get();
 }
 
-void RowStore::commitRow(char* row, std::size_t usedBytes) {
-    m_blockUsed += usedBytes;
-    const unsigned pageEnd = ((1u << m_indexPagesInUse) - 1) << firstIndexPageShift;
-    if (static_cast<unsigned>(m_rowCount) == pageEnd) {
-        if (m_indexPagesInUse == m_indexPages.size()) {
-            const std::size_t rows = std::size_t{1} << (firstIndexPageShift + m_indexPagesInUse);
-            m_indexPages.emplace_back(static_cast<const char**>(allocate(rows * sizeof(const char*))));
-        }
-        ++m_indexPagesInUse;
+void RowStore::addIndexPage() {
+    if (m_indexPagesInUse == m_indexPages.size()) {
+        const std::size_t rows = std::size_t{1} << (firstIndexPageShift + m_indexPagesInUse);
+        m_indexPages.emplace_back(static_cast<const char**>(allocate(rows * sizeof(const char*))));
     }
-    const unsigned first = ((1u << (m_indexPagesInUse - 1)) - 1) << firstIndexPageShift;
-    m_indexPages[m_indexPagesInUse - 1][static_cast<unsigned>(m_rowCount) - first] = row;
-    ++m_rowCount;
+    ++m_indexPagesInUse;
 }
 
 bool RowStore::isNull(int row, int field) const {

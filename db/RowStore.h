@@ -37,9 +37,11 @@ public:
     std::size_t nullBitmapBytes() const { return m_bitmapBytes; }
     // The most bytes that a row of these fields can take, each text at its longest; text blobs aside.
     std::size_t maxRowBytes() const { return m_maxRowBytes; }
-    // Writes a text field's value at `at` and returns where the next value goes; the text is cut at
-    // the most that its length can say.
-    char* putText(char* at, int field, const void* bytes, std::size_t length) const;
+    // The bytes that a text field's length takes in a row: one where its longest text fits in one.
+    static int lengthBytesOf(const FieldInfo& field) { return field.size > 0 && field.size <= 0xFF ? 1 : 2; }
+    // Writes a text value, its length in `lengthBytes` bytes first, at `at` and returns where the next
+    // value goes; the text is cut at the most that its length can say.
+    static char* putText(char* at, int lengthBytes, const void* bytes, std::size_t length);
 
     bool isNull(int row, int field) const;
     // The raw bytes of a non-null field; for text the text bytes, otherwise the fixed-size value.
@@ -54,6 +56,10 @@ private:
     static void copyText(char* to, const char* from, std::size_t length);
     // Memory for `bytes`, in huge pages when it is large enough to fill some.
     static void* allocate(std::size_t bytes);
+    // The row's first byte in the next block, and the next page of row pointers; out of line, as
+    // they come once in thousands of rows.
+    char* beginRowInNextBlock(std::size_t bytes);
+    void addIndexPage();
     const char* rowData(int row) const;
 
     static constexpr std::size_t firstBlockSize = 64 << 10;
@@ -100,9 +106,24 @@ inline void RowStore::copyText(char* to, const char* from, std::size_t length) {
     }
 }
 
-inline char* RowStore::putText(char* at, int field, const void* bytes, std::size_t length) const {
+inline char* RowStore::beginRow(std::size_t bytes) {
+    if (m_blocksInUse == 0 || m_blockUsed + bytes > m_blocks[m_blocksInUse - 1].size)
+        return beginRowInNextBlock(bytes);
+    return m_blocks[m_blocksInUse - 1].bytes.get() + m_blockUsed;
+}
+
+inline void RowStore::commitRow(char* row, std::size_t usedBytes) {
+    m_blockUsed += usedBytes;
+    if (static_cast<unsigned>(m_rowCount) == ((1u << m_indexPagesInUse) - 1) << firstIndexPageShift)
+        addIndexPage();
+    const unsigned first = ((1u << (m_indexPagesInUse - 1)) - 1) << firstIndexPageShift;
+    m_indexPages[m_indexPagesInUse - 1][static_cast<unsigned>(m_rowCount) - first] = row;
+    ++m_rowCount;
+}
+
+inline char* RowStore::putText(char* at, int lengthBytes, const void* bytes, std::size_t length) {
     const auto* text = static_cast<const char*>(bytes);
-    if (m_lengthBytes[field] == 1) {
+    if (lengthBytes == 1) {
         const auto stored = static_cast<std::uint8_t>(std::min<std::size_t>(length, 0xFF));
         *at = static_cast<char>(stored);
         copyText(at + 1, text, stored);

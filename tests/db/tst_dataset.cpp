@@ -42,6 +42,7 @@ private slots:
     void textsAtTheirLongestReadBackWhole_data();
     void textsAtTheirLongestReadBackWhole();
     void datasetOpenedAnewReadsIntoTheMemoryItKept();
+    void valuesOfEveryKindAndLengthReadBackWhole();
     void statementReadsProcedureOutput();
     void missingClientLibraryIsAClearError();
 };
@@ -338,6 +339,46 @@ void DatasetTest::datasetOpenedAnewReadsIntoTheMemoryItKept() {
     QCOMPARE(query.rowCount(), 2500);
     QCOMPARE(query.displayText(0, 1), QStringLiteral("Город 2499"));
     QCOMPARE(query.displayText(2499, 1), QStringLiteral("Город 0"));
+}
+
+// Rows are packed value by value: texts of every length up to the longest the store copies in one
+// piece and beyond, values of each size, nulls on both sides of a byte of the null bitmap.
+void DatasetTest::valuesOfEveryKindAndLengthReadBackWhole() {
+    TestCatalogue catalogue(false);
+    TestSession session(catalogue.settings());
+    constexpr int rows = 41;
+    Query values(&session.transaction);
+    values.setSql(
+        QStringLiteral(
+            "with recursive n (i) as (select 0 from rdb$database union all select i + 1 from n where i < %1) "
+            "select i, cast(lpad('', i, 'ж') as varchar(40) character set win1251), "
+            "iif(mod(i, 2) = 0, null, cast(i as bigint) * 1000000000), cast(i as smallint), cast(cast(i as float) / 4 "
+            "as float), "
+            "cast(i as double precision) / 8, iif(mod(i, 3) = 0, null, i > 20), "
+            "dateadd(i day to date '2000-01-01'), iif(mod(i, 5) = 0, null, cast(lpad('', i, 'x') as char(40))), "
+            "cast(lpad('', i * 10, 'ю') as varchar(400) character set win1251), "
+            "dateadd(i second to timestamp '2000-01-01 10:00:00') from n")
+            .arg(rows - 1));
+    values.open();
+    values.fetchAll();
+    QCOMPARE(values.rowCount(), rows);
+    for (int i = 0; i < rows; ++i) {
+        const QString row = QStringLiteral("row %1").arg(i);
+        QCOMPARE(values.value(i, 0), QVariant(qlonglong(i)));
+        QVERIFY2(values.value(i, 1) == QString(i, QChar(u'ж')), qPrintable(row));
+        QVERIFY2(values.value(i, 2) == (i % 2 == 0 ? QVariant() : QVariant(qlonglong(i) * 1000000000)),
+                 qPrintable(row));
+        QCOMPARE(values.value(i, 3), QVariant(qlonglong(i)));
+        QCOMPARE(values.value(i, 4), QVariant(i / 4.0));
+        QCOMPARE(values.value(i, 5), QVariant(i / 8.0));
+        QVERIFY2(values.value(i, 6) == (i % 3 == 0 ? QVariant() : QVariant(i > 20)), qPrintable(row));
+        QCOMPARE(values.value(i, 7), QVariant(QDate(2000, 1, 1).addDays(i)));
+        QVERIFY2(values.isNull(i, 8) == (i % 5 == 0), qPrintable(row));
+        if (i % 5 != 0)
+            QVERIFY2(values.value(i, 8) == QString(i, QChar(u'x')).leftJustified(40), qPrintable(row));
+        QVERIFY2(values.value(i, 9) == QString(i * 10, QChar(u'ю')), qPrintable(row));
+        QCOMPARE(values.value(i, 10), QVariant(QDateTime(QDate(2000, 1, 1), QTime(10, 0).addSecs(i))));
+    }
 }
 
 void DatasetTest::statementReadsProcedureOutput() {

@@ -98,6 +98,7 @@ private slots:
     void roleAndLockTimeoutComeFromTheConfiguration();
     void settingsAreCheckedAgainstTheirTypeAndRange_data();
     void settingsAreCheckedAgainstTheirTypeAndRange();
+    void unreachableServerIsExplainedBeforeItsText();
 };
 
 void StartupTest::createsEverythingAttachedAndOpensOnlyTheNameLists() {
@@ -172,9 +173,11 @@ void StartupTest::runIsCommittedWhenTheProgramEnds() {
 void StartupTest::missingDatabaseIsReportedAndTheProgramRuns_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("errorStart");
-    QTest::newRow("no such file") << QByteArray() << QStringLiteral("I/O error during \"open\" operation for file");
+    QTest::newRow("no such file") << QByteArray()
+                                  << QStringLiteral("Файл базы данных не открывается.\nI/O error during \"open\" "
+                                                    "operation for file");
     QTest::newRow("not a database") << QByteArray("just some text, not a database\n").repeated(1000)
-                                    << QStringLiteral("file ");
+                                    << QStringLiteral("Этот файл не база данных Firebird.\nfile ");
 }
 
 void StartupTest::missingDatabaseIsReportedAndTheProgramRuns() {
@@ -444,6 +447,22 @@ void StartupTest::settingsAreCheckedAgainstTheirTypeAndRange() {
     QTEST(read.loginPrompt, "loginPrompt");
     QTEST(read.characterSet, "characterSet");
     QCOMPARE(fileBytes(path), content);
+}
+
+// A Firebird server that cannot be reached: nothing listens on port 1 of this machine.
+void StartupTest::unreachableServerIsExplainedBeforeItsText() {
+    AppFixture app;
+    Program::destroy();
+    ConnectionSettings settings = app.catalogue().settings();
+    settings.databaseName = QStringLiteral("127.0.0.1/1:/srv/heroes.fdb");
+    Program::create(settings);
+    app.showMainWindow();
+    const QStringList errors = app.dialogs().texts(ScriptedDialogs::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("Сервер базы данных недоступен: он не запущен, или до него нет "
+                                                      "связи по сети.\nUnable to complete network request to host "
+                                                      "\"127.0.0.1\".")),
+             qPrintable(errors.first()));
 }
 
 QTEST_MAIN(StartupTest)

@@ -2,6 +2,7 @@
 #include "DatabaseError.h"
 #include "DatabaseErrorText.h"
 #include "FirebirdClient.h"
+#include "PreparedStatement.h"
 #include "Query.h"
 #include "SqlStatement.h"
 #include "TestCatalogue.h"
@@ -168,6 +169,12 @@ void DatasetTest::executeRefusesEmptyTextAndSelects_data() {
     QTest::newRow("unclosed quote") << QStringLiteral("insert into mesto values(2, 'x)")
                                     << QStringLiteral("Текст запроса оборвался: проверьте, что все кавычки и скобки "
                                                       "закрыты.\nDynamic SQL Error\n-SQL error code = -104\n");
+    const QString tooLong = QStringLiteral("insert into mesto values(2, 'x') /*%1*/")
+                                .arg(QString(PreparedStatement::maxStatementBytes - 36, u' '));
+    QTest::newRow("statement longer than the server takes")
+        << tooLong
+        << QStringLiteral("Запрос не отправлен: его текст занимает 10485761 байт, а сервер принимает не больше "
+                          "10485760 байт.");
 }
 
 void DatasetTest::executeRefusesEmptyTextAndSelects() {

@@ -103,6 +103,7 @@ private slots:
     void serverErrorShowsItsTextAndKeepsTheGrid_data();
     void serverErrorShowsItsTextAndKeepsTheGrid();
     void emptyBoxIsRefusedAfterTheNameListsAreReopened();
+    void statementLongerThanALineEditsDefaultRunsWhole();
     void selectIsRefused();
     void changeIsVisibleToASecondConnectionRightAfterTheRun();
     void runStatementSurvivesAKill();
@@ -637,6 +638,20 @@ void StatementTest::serverErrorShowsItsTextAndKeepsTheGrid() {
     ui().Button7->click();
     QCOMPARE(dialogs().texts(Kind::Error).size(), 1);
     QCOMPARE(places->rowCount(), rowsBefore.size() + 1);
+}
+
+// A line edit keeps 32767 characters unless told otherwise; the statement box keeps all that it is given.
+void StatementTest::statementLongerThanALineEditsDefaultRunsWhole() {
+    choose(mesto, add);
+    const QString statement =
+        QStringLiteral("INSERT INTO mesto VALUES(gen_id(n_mesto,1),'Длинный') /*%1*/").arg(QString(40000, u' '));
+    ui().Edit1->setText(statement);
+    QCOMPARE(ui().Edit1->text(), statement);
+    ui().Button7->click();
+    QVERIFY(dialogs().texts(Kind::Error).isEmpty());
+    Query* places = DataModule2->IBQuery2;
+    places->last();
+    QCOMPARE(places->currentText(1), QStringLiteral("Длинный"));
 }
 
 void StatementTest::emptyBoxIsRefusedAfterTheNameListsAreReopened() {

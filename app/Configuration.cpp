@@ -1,11 +1,15 @@
 #include "Configuration.h"
 
+#include "TextCodec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <optional>
 
 namespace {
 const QString databaseKey = QStringLiteral("Database/DatabaseName");
@@ -16,29 +20,113 @@ const QString dialectKey = QStringLiteral("Database/SQLDialect");
 const QString promptKey = QStringLiteral("Database/LoginPrompt");
 const QString roleKey = QStringLiteral("Database/Role");
 const QString lockTimeoutKey = QStringLiteral("Database/LockTimeout");
+const QStringList allKeys = {databaseKey, userKey,   passwordKey, charsetKey,
+                             dialectKey,  promptKey, roleKey,     lockTimeoutKey};
+constexpr int maxLockTimeout = 32767;
 
 constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions groupAndOthers =
     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
-int readInt(const QSettings& file, const QString& key, int fallback) {
-    bool ok = false;
-    const int value = file.value(key).toInt(&ok);
-    return ok ? value : fallback;
+// A value as the file holds it: QSettings reads a value with commas as a list.
+QString rawValue(const QSettings& file, const QString& key) {
+    const QVariant value = file.value(key);
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',') : value.toString();
 }
 
-ConnectionSettings read(const QSettings& file, const ConnectionSettings& defaults) {
+std::optional<int> integerIn(const QString& text, int lowest, int highest) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+// What QSettings writes for a flag, and the digits; QVariant::toBool() would take any other word as true.
+std::optional<bool> flag(const QString& text) {
+    const QString word = text.trimmed().toLower();
+    if (word == QLatin1String("true") || word == QLatin1String("1"))
+        return true;
+    if (word == QLatin1String("false") || word == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
+// A character set that the program can convert text to and from; the names are Firebird's.
+bool knownCharacterSet(const QString& name) {
+    static const QRegularExpression firebirdName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    return firebirdName.match(name.trimmed()).hasMatch() &&
+           QStringDecoder(TextCodec::qtCodecName(name).toLatin1().constData()).isValid();
+}
+
+QString keyName(const QString& key) {
+    return key.section(u'/', 1);
+}
+
+// Reads the settings, taking `defaults` for those that are missing. A value that is not understood
+// is also replaced by its default, and `notUnderstood` (when given) gets a line that names the key,
+// the value and what is used instead.
+ConnectionSettings read(const QSettings& file, const ConnectionSettings& defaults, QStringList* notUnderstood) {
+    const auto report = [&](const QString& key, const QString& expected, const QString& used) {
+        if (notUnderstood)
+            *notUnderstood << QStringLiteral("%1=%2 не подходит: %3. Используется %4.")
+                                  .arg(keyName(key), rawValue(file, key), expected, used);
+    };
     ConnectionSettings settings;
-    settings.databaseName = file.value(databaseKey, defaults.databaseName).toString();
+    settings.databaseName = rawValue(file, databaseKey).trimmed();
+    if (settings.databaseName.isEmpty()) {
+        settings.databaseName = defaults.databaseName;
+        if (notUnderstood)
+            *notUnderstood << QStringLiteral("%1 не задан: открывается каталог по умолчанию %2.")
+                                  .arg(keyName(databaseKey), defaults.databaseName);
+    }
     settings.userName = file.value(userKey, defaults.userName).toString();
     settings.password = file.value(passwordKey, defaults.password).toString();
-    settings.characterSet = file.value(charsetKey, defaults.characterSet).toString();
-    settings.dialect = readInt(file, dialectKey, defaults.dialect);
-    settings.loginPrompt = file.value(promptKey, defaults.loginPrompt).toBool();
+    settings.characterSet = defaults.characterSet;
+    if (file.contains(charsetKey)) {
+        if (const QString name = rawValue(file, charsetKey).trimmed(); knownCharacterSet(name))
+            settings.characterSet = name;
+        else
+            report(charsetKey, QStringLiteral("такой кодировки программа не знает"), defaults.characterSet);
+    }
+    settings.dialect = defaults.dialect;
+    if (file.contains(dialectKey)) {
+        if (const std::optional<int> dialect = integerIn(rawValue(file, dialectKey), 1, 3))
+            settings.dialect = *dialect;
+        else
+            report(dialectKey, QStringLiteral("нужен диалект SQL 1, 2 или 3"), QString::number(defaults.dialect));
+    }
+    settings.loginPrompt = defaults.loginPrompt;
+    if (file.contains(promptKey)) {
+        if (const std::optional<bool> prompt = flag(rawValue(file, promptKey)))
+            settings.loginPrompt = *prompt;
+        else
+            report(promptKey, QStringLiteral("нужно true или false"),
+                   defaults.loginPrompt ? QStringLiteral("true") : QStringLiteral("false"));
+    }
     settings.role = file.value(roleKey, defaults.role).toString().trimmed();
-    settings.lockTimeout = readInt(file, lockTimeoutKey, defaults.lockTimeout);
+    settings.lockTimeout = defaults.lockTimeout;
+    if (file.contains(lockTimeoutKey)) {
+        // The server takes a wait of at most 32767 seconds; 0 fails at once.
+        if (const std::optional<int> seconds = integerIn(rawValue(file, lockTimeoutKey), 0, maxLockTimeout))
+            settings.lockTimeout = *seconds;
+        else
+            report(lockTimeoutKey, QStringLiteral("нужно целое число секунд от 0 до %1").arg(maxLockTimeout),
+                   QString::number(defaults.lockTimeout));
+    }
     return settings;
+}
+
+// Keys of the program's section that it does not know (a misspelt name) would silently do nothing. Their
+// values are not repeated: a misspelt Password holds a password.
+QStringList unknownKeys(const QSettings& file) {
+    QStringList unknown;
+    for (const QString& key : file.allKeys()) {
+        if (key.startsWith(QLatin1String("Database/")) && !allKeys.contains(key))
+            unknown << QStringLiteral("Настройки %1 нет, она не действует.").arg(keyName(key));
+    }
+    return unknown;
 }
 
 // The folder of the configuration is the program's own: it is made, or narrowed, to its owner.
@@ -83,8 +171,7 @@ QString notSettings(const QByteArray& bytes, const QSettings& file) {
         return QStringLiteral("он не в кодировке UTF-8");
     if (file.status() != QSettings::NoError)
         return QStringLiteral("он не в формате INI");
-    for (const QString& key :
-         {databaseKey, userKey, passwordKey, charsetKey, dialectKey, promptKey, roleKey, lockTimeoutKey}) {
+    for (const QString& key : allKeys) {
         if (file.contains(key))
             return QString();
     }
@@ -102,9 +189,9 @@ QString Configuration::deliveredDatabasePath() {
 
 ConnectionSettings Configuration::delivered() {
     QSettings file(QStringLiteral(":/delivered.ini"), QSettings::IniFormat);
-    ConnectionSettings settings = read(file, ConnectionSettings());
-    settings.databaseName = deliveredDatabasePath();
-    return settings;
+    ConnectionSettings defaults;
+    defaults.databaseName = deliveredDatabasePath();
+    return read(file, defaults, nullptr);
 }
 
 ConnectionSettings Configuration::load(const QString& path, QString* problem) {
@@ -141,5 +228,10 @@ ConnectionSettings Configuration::load(const QString& path, QString* problem) {
                        .arg(path, reason);
         return defaults;
     }
-    return read(file, defaults);
+    QStringList notUnderstood;
+    const ConnectionSettings settings = read(file, defaults, &notUnderstood);
+    notUnderstood << unknownKeys(file);
+    if (!notUnderstood.isEmpty())
+        *problem = QStringLiteral("Файл настроек %1 (он оставлен как есть):\n").arg(path) + notUnderstood.join(u'\n');
+    return settings;
 }

@@ -15,7 +15,10 @@ public:
 
     // Reads the settings from `path`, writing the delivered file first when there is none. When the
     // file cannot be read or written, or is no settings file, the delivered values are used, `problem`
-    // says why, and an existing file is left as it is for the user to mend.
+    // says why, and an existing file is left as it is for the user to mend. Each value is checked
+    // against its type and range: one that is not understood, a key that the program does not know and
+    // a missing database name each get a line of `problem` that names the key, the value and what is
+    // used instead; the file is not rewritten for them.
     static ConnectionSettings load(const QString& path, QString* problem);
 
 private:

@@ -1,5 +1,10 @@
 #include "Program.h"
 
+#include "CatalogueCreator.h"
+#include "Configuration.h"
+#include "Dialogs.h"
+#include "HandlerGuard.h"
+#include "ShutdownSignals.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -7,6 +12,57 @@
 #include "unit5.h"
 #include "unit6.h"
 #include "unit7.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+// The delivered configuration names an embedded catalogue that the first start creates.
+void createDeliveredCatalogue(const ConnectionSettings& settings) {
+    if (settings.databaseName != Configuration::deliveredDatabasePath() || QFile::exists(settings.databaseName))
+        return;
+    try {
+        QDir().mkpath(QFileInfo(settings.databaseName).absolutePath());
+        CatalogueCreator::create(settings.databaseName, settings);
+    } catch (const std::exception& error) {
+        Dialogs::instance().message(
+            QStringLiteral("Не удалось создать каталог %1: %2").arg(settings.databaseName, errorText(error)));
+    }
+}
+
+} // namespace
+
+int Program::run(const ShutdownSignals& shutdownSignals) {
+    QString problem;
+    const ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
+    if (!problem.isEmpty() && !shutdownSignals.received())
+        Dialogs::instance().message(problem);
+    if (shutdownSignals.received())
+        return 0;
+    createDeliveredCatalogue(settings);
+    if (shutdownSignals.received())
+        return 0;
+    try {
+        create(settings);
+    } catch (const std::exception& error) {
+        // Without the client library there is nothing to run.
+        std::fprintf(stderr, "%s\n", qPrintable(errorText(error)));
+        showErrorReport(error);
+        return 1;
+    }
+    // A signal during the login dialog at load has closed it; the windows are then not shown at all.
+    int result = 0;
+    if (!shutdownSignals.received()) {
+        Form1->show();
+        result = shutdownSignals.received() ? 0 : QApplication::exec();
+    }
+    destroy();
+    return result;
+}
 
 void Program::create(const ConnectionSettings& settings) {
     Form1 = new TForm1;

@@ -2,10 +2,19 @@
 
 #include "ConnectionSettings.h"
 
+class ShutdownSignals;
+
 // The program's seven top-level objects, created and destroyed in their fixed order:
 // Form1, DataModule2, Form3 to Form7; destroyed the last created first.
 class Program {
 public:
+    // The start-up after the application object exists, the main loop and the end: the configuration
+    // (what is wrong with it reported), the delivered catalogue on a first start, the seven objects,
+    // the main window until it closes. A quit signal that comes in at any step (a message box, the
+    // login dialog, creating the catalogue) ends the run there, before the next step, with status 0.
+    // Returns the exit status: 1 when the Firebird client library cannot be loaded.
+    static int run(const ShutdownSignals& shutdownSignals);
+
     // Throws DatabaseError when the Firebird client library cannot be loaded.
     static void create(const ConnectionSettings& settings);
     static void destroy();

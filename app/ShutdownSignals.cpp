@@ -21,6 +21,9 @@ namespace {
 // other (Qt's "Calling Qt Functions From Unix Signal Handlers"): a handler may call nothing else.
 std::atomic<int> signalWriteEnd{-1};
 int signalReadEnd = -1;
+// Set by the handler itself, for the steps of start-up that run no event loop.
+std::atomic<bool> signalArrived{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
 using ShutdownCallbackEntry = ISC_STATUS (*)(ISC_STATUS*, FB_SHUTDOWN_CALLBACK, int, void*);
 
@@ -46,6 +49,7 @@ ShutdownSignals::ShutdownSignals(std::function<void()> closeMainWindow, QObject*
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0)
         qFatal("ShutdownSignals: socketpair failed");
     signalReadEnd = ends[1];
+    signalArrived.store(false);
     signalWriteEnd.store(ends[0]);
     m_notifier = new QSocketNotifier(signalReadEnd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
@@ -74,10 +78,15 @@ ShutdownSignals::~ShutdownSignals() {
     signalReadEnd = -1;
 }
 
+bool ShutdownSignals::received() const {
+    return m_received || signalArrived.load();
+}
+
 void ShutdownSignals::handle(int) {
     const int savedErrno = errno;
     const int writeEnd = signalWriteEnd.load();
     if (writeEnd >= 0) {
+        signalArrived.store(true);
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
     }

@@ -24,8 +24,9 @@ public:
     explicit ShutdownSignals(std::function<void()> closeMainWindow, QObject* parent = nullptr);
     ~ShutdownSignals() override;
 
-    // A signal has been handled; one that came before the main loop ran leaves no loop to end.
-    bool received() const { return m_received; }
+    // A signal has come in, even while no event loop ran to handle it yet (start-up creating the
+    // catalogue or connecting); one that came before the main loop ran leaves no loop to end.
+    bool received() const;
 
 private:
     void closeProgram();

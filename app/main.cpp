@@ -1,11 +1,8 @@
 #include "ApplicationDialogs.h"
 #include "ApplicationIcon.h"
-#include "CatalogueCreator.h"
 #include "CommandLine.h"
-#include "Configuration.h"
 #include "Dialogs.h"
 #include "FormFont.h"
-#include "HandlerGuard.h"
 #include "Program.h"
 #include "QtTranslations.h"
 #include "ShutdownSignals.h"
@@ -13,30 +10,10 @@
 #include "unit1.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// The delivered configuration names an embedded catalogue that the first start creates.
-void createDeliveredCatalogue(const ConnectionSettings& settings) {
-    if (settings.databaseName != Configuration::deliveredDatabasePath() || QFile::exists(settings.databaseName))
-        return;
-    try {
-        QDir().mkpath(QFileInfo(settings.databaseName).absolutePath());
-        CatalogueCreator::create(settings.databaseName, settings);
-    } catch (const std::exception& error) {
-        Dialogs::instance().message(
-            QStringLiteral("Не удалось создать каталог %1: %2").arg(settings.databaseName, errorText(error)));
-    }
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("superheroes"));
@@ -45,6 +22,12 @@ int main(int argc, char* argv[]) {
         return *status;
 
     QApplication application(argc, argv);
+    // As early as the application object allows, so that a quit signal at any step of start-up ends it;
+    // before the first connection, whose client library chains the handlers it finds installed.
+    ShutdownSignals shutdownSignals([] {
+        if (Form1)
+            Form1->close();
+    });
     QApplication::setApplicationDisplayName(QStringLiteral("Каталог супергероев"));
     QApplication::setDesktopFileName(QStringLiteral(SUPERHEROES_APP_ID));
     QApplication::setWindowIcon(ApplicationIcon::icon());
@@ -62,28 +45,5 @@ int main(int argc, char* argv[]) {
         startCheck = std::make_unique<StartCheck>();
     QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
-    // Before the first connection, whose client library chains the handlers it finds installed.
-    ShutdownSignals shutdownSignals([] {
-        if (Form1)
-            Form1->close();
-    });
-
-    QString problem;
-    const ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
-    if (!problem.isEmpty())
-        Dialogs::instance().message(problem);
-    createDeliveredCatalogue(settings);
-
-    try {
-        Program::create(settings);
-    } catch (const std::exception& error) {
-        // Without the client library there is nothing to run.
-        std::fprintf(stderr, "%s\n", qPrintable(errorText(error)));
-        showErrorReport(error);
-        return 1;
-    }
-    Form1->show();
-    const int result = shutdownSignals.received() ? 0 : QApplication::exec();
-    Program::destroy();
-    return result;
+    return Program::run(shutdownSignals);
 }

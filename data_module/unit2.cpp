@@ -21,6 +21,15 @@ TDataModule2::TDataModule2(const ConnectionSettings& settings, QObject* parent) 
         const DatabaseWait::Pause answering;
         return Dialogs::instance().login(databaseName, userName);
     });
+    // Said at once, whatever the action that attached: otherwise the user meets only refused permissions.
+    connect(IBDatabase1, &Connection::roleNotInEffect, this, [](const QString& configured, const QString& inEffect) {
+        const DatabaseWait::Pause answering;
+        Dialogs::instance().message(
+            QStringLiteral("Роль %1 из настроек не действует: соединение открыто %2. Роль не выдана пользователю или "
+                           "её нет в базе данных; действуют только права самого пользователя.")
+                .arg(configured, inEffect == QLatin1String("NONE") ? QStringLiteral("без роли")
+                                                                   : QStringLiteral("с ролью %1").arg(inEffect)));
+    });
     IBTransaction1 = new Transaction(IBDatabase1, this);
     IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
     // Connected before the queries exist, so that this runs before they close themselves on the same

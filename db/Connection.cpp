@@ -4,7 +4,9 @@
 #include "FirebirdStatus.h"
 #include "Transaction.h"
 
+#include <cstring>
 #include <firebird/Interface.h>
+#include <vector>
 
 using namespace Firebird;
 
@@ -61,6 +63,8 @@ void Connection::open() {
     if (!m_loginAfterLoss || !attachAgain(*m_loginAfterLoss))
         attachAfterLogin();
     m_loginAfterLoss.reset();
+    if (!configuredRoleInEffect())
+        emit roleNotInEffect(m_settings.role, m_loginInEffect.roleInEffect);
     if (m_restorePending) {
         m_restorePending = false;
         emit restored();
@@ -100,6 +104,46 @@ void Connection::ensureOpen() {
         open();
 }
 
+// Firebird 3 attaches without a role, and without a word, when the configured one is not granted to
+// the user or does not exist. SYSDBA has every right whatever the role, so for it nothing is lost.
+bool Connection::configuredRoleInEffect() const {
+    const QString configured = m_settings.role;
+    if (configured.isEmpty() || m_loginInEffect.user.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
+        return true;
+    // A role name in double quotes is taken as written, any other in upper case.
+    const bool quoted = configured.size() > 1 && configured.startsWith(u'"') && configured.endsWith(u'"');
+    const QString name = quoted ? configured.mid(1, configured.size() - 2) : configured.toUpper();
+    return m_loginInEffect.roleInEffect == name;
+}
+
+void Connection::readLoginInEffect() {
+    FirebirdStatus status(m_master);
+    const auto release = [](auto* object) { object->release(); };
+    m_loginInEffect = {QString(), QString(), m_settings.role};
+    status.run(
+        [&] {
+            ITransaction* transaction = m_attachment->startTransaction(&status, 0, nullptr);
+            std::unique_ptr<IStatement, decltype(release)> statement(
+                m_attachment->prepare(&status, transaction, 0, "select current_user, current_role from rdb$database",
+                                      m_settings.dialect, IStatement::PREPARE_PREFETCH_METADATA),
+                release);
+            std::unique_ptr<IMessageMetadata, decltype(release)> output(statement->getOutputMetadata(&status), release);
+            std::vector<char> row(output->getMessageLength(&status));
+            statement->execute(&status, transaction, nullptr, nullptr, output.get(), row.data());
+            transaction->commit(&status);
+            const auto text = [&](unsigned field) {
+                // Both are VARCHARs, which are never null.
+                const char* value = row.data() + output->getOffset(&status, field);
+                quint16 length = 0;
+                std::memcpy(&length, value, sizeof length);
+                return m_codec->decode(value + sizeof length, length).trimmed();
+            };
+            m_loginInEffect.user = text(0);
+            m_loginInEffect.roleInEffect = text(1);
+        },
+        m_codec.get());
+}
+
 void Connection::createDatabase() {
     close();
     attach(m_settings.userName, m_settings.password, true);
@@ -111,29 +155,43 @@ void Connection::attach(const QString& userName, const QString& password, bool c
     const auto release = [](IProvider* provider) { provider->release(); };
     std::unique_ptr<IXpbBuilder, decltype(dispose)> dpb(nullptr, dispose);
     std::unique_ptr<IProvider, decltype(release)> provider(nullptr, release);
-    status.run(
-        [&] {
-            dpb.reset(util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
-            dpb->insertTag(&status, isc_dpb_utf8_filename);
-            dpb->insertString(&status, isc_dpb_user_name, userName.toUtf8().constData());
-            dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
-            dpb->insertString(&status, isc_dpb_lc_ctype, m_settings.characterSet.toLatin1().constData());
-            dpb->insertInt(&status, isc_dpb_sql_dialect, m_settings.dialect);
-            if (!m_settings.role.isEmpty())
-                dpb->insertString(&status, isc_dpb_sql_role_name, m_settings.role.toUtf8().constData());
-            if (create) {
-                dpb->insertInt(&status, isc_dpb_page_size, 8192);
-                dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
-            }
-            provider.reset(m_master->getDispatcher());
-            const QByteArray name = m_settings.databaseName.toUtf8();
-            m_attachment = create ? provider->createDatabase(&status, name.constData(), dpb->getBufferLength(&status),
-                                                             dpb->getBuffer(&status))
-                                  : provider->attachDatabase(&status, name.constData(), dpb->getBufferLength(&status),
-                                                             dpb->getBuffer(&status));
-        },
-        m_codec.get());
+    try {
+        status.run(
+            [&] {
+                dpb.reset(util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
+                dpb->insertTag(&status, isc_dpb_utf8_filename);
+                dpb->insertString(&status, isc_dpb_user_name, userName.toUtf8().constData());
+                dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
+                dpb->insertString(&status, isc_dpb_lc_ctype, m_settings.characterSet.toLatin1().constData());
+                dpb->insertInt(&status, isc_dpb_sql_dialect, m_settings.dialect);
+                if (!m_settings.role.isEmpty())
+                    dpb->insertString(&status, isc_dpb_sql_role_name, m_settings.role.toUtf8().constData());
+                if (create) {
+                    dpb->insertInt(&status, isc_dpb_page_size, 8192);
+                    dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
+                }
+                provider.reset(m_master->getDispatcher());
+                const QByteArray name = m_settings.databaseName.toUtf8();
+                m_attachment = create
+                                   ? provider->createDatabase(&status, name.constData(), dpb->getBufferLength(&status),
+                                                              dpb->getBuffer(&status))
+                                   : provider->attachDatabase(&status, name.constData(), dpb->getBufferLength(&status),
+                                                              dpb->getBuffer(&status));
+            },
+            m_codec.get());
+    } catch (const DatabaseError& error) {
+        // Creating the catalogue has its own failures, which these sentences would misname.
+        throw create ? error : ErrorExplanation::explained(error);
+    }
     m_login = LoginAnswer{userName, password};
+    if (!create) {
+        try {
+            readLoginInEffect();
+        } catch (const DatabaseError&) {
+            close();
+            throw;
+        }
+    }
 }
 
 DatabaseError Connection::interpret(const DatabaseError& error) {
@@ -150,7 +208,7 @@ DatabaseError Connection::interpret(const DatabaseError& error) {
                                               "сохранит изменения.")
                                    .arg(wait));
     }
-    return error;
+    return ErrorExplanation::explained(error, m_loginInEffect);
 }
 
 void Connection::markLost() {

@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 #include "DatabaseError.h"
+#include "ErrorExplanation.h"
 #include "TextCodec.h"
 
 #include <QObject>
@@ -56,8 +57,12 @@ public:
 
     // The error of a call on this connection as the user reads it. One that shows the attachment
     // dead marks the connection lost first; it and a wait for another user's lock that ran out get
-    // a line that says what happened and what to do.
+    // a line that says what happened and what to do; the other errors that users meet get a sentence
+    // before the server's text (ErrorExplanation).
     DatabaseError interpret(const DatabaseError& error);
+    // The user and role that the open attachment works as (CURRENT_USER, CURRENT_ROLE), and the
+    // configured role.
+    const ErrorExplanation::Login& loginInEffect() const { return m_loginInEffect; }
     // Lets go of a dead attachment and its transaction without asking the server, and says so (lost()).
     void markLost();
 
@@ -71,12 +76,17 @@ signals:
     void lost();
     // Attached again after a loss.
     void restored();
+    // Attached, but the configured role is not in effect (not granted to the user, or no such role):
+    // the user has only the rights granted to the user.
+    void roleNotInEffect(const QString& configured, const QString& inEffect);
 
 private:
     void attach(const QString& userName, const QString& password, bool create);
     void attachAfterLogin();
     // False when the server refuses the login that worked before the loss.
     bool attachAgain(const LoginAnswer& login);
+    void readLoginInEffect();
+    bool configuredRoleInEffect() const;
 
     ConnectionSettings m_settings;
     LoginPrompt m_loginPrompt;
@@ -88,4 +98,5 @@ private:
     std::optional<LoginAnswer> m_login;
     std::optional<LoginAnswer> m_loginAfterLoss;
     bool m_restorePending = false;
+    ErrorExplanation::Login m_loginInEffect;
 };

@@ -93,13 +93,20 @@ QString PreparedStatement::translateParameters(const QString& sql, QStringList* 
 
 PreparedStatement::PreparedStatement(Transaction* transaction, const QString& sql) : m_transaction(transaction) {
     const QString text = takesParameters(sql) ? translateParameters(sql, &m_paramNames) : sql;
-    m_transaction->ensureStarted();
     Connection* connection = m_transaction->connection();
+    const QByteArray bytes = connection->codec().encode(text);
+    // Refused here, whole and with both figures: the server's refusal would come only after the text had
+    // travelled.
+    if (bytes.size() > maxStatementBytes)
+        throw DatabaseError(QStringLiteral("Запрос не отправлен: его текст занимает %1 байт, а сервер принимает не "
+                                           "больше %2 байт.")
+                                .arg(bytes.size())
+                                .arg(maxStatementBytes));
+    m_transaction->ensureStarted();
     FirebirdStatus status(connection);
     unsigned markers = 0;
     status.run(
         [&] {
-            const QByteArray bytes = connection->codec().encode(text);
             m_statement = connection->attachment()->prepare(&status, m_transaction->handle(), bytes.size(),
                                                             bytes.constData(), connection->settings().dialect,
                                                             IStatement::PREPARE_PREFETCH_METADATA);

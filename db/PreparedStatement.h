@@ -21,6 +21,11 @@ class RowStore;
 // The text's `:name` markers are turned into the client's positional markers.
 class PreparedStatement {
 public:
+    // The longest statement text that Firebird 3 prepares, in bytes of the connection character set (its
+    // "SQL statement is too long" limit, the same embedded and over the network).
+    static constexpr qsizetype maxStatementBytes = 10 * 1024 * 1024;
+
+    // Throws DatabaseError, without sending it, for a text longer than maxStatementBytes.
     PreparedStatement(Transaction* transaction, const QString& sql);
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;

@@ -28,6 +28,8 @@ private slots:
     void serverRestartIsReportedOnceAndTheNextActionAttachesAgain();
     void readerIsRefusedAChangeAndTheAuditNamesTheEditor();
     void serverRestartWithRowsStillToReadIsReported();
+    void roleNotInEffectIsReportedAtOnceAndNamedWhenRefused_data();
+    void roleNotInEffectIsReportedAtOnceAndNamedWhenRefused();
 
 private:
     // Stops the private server and starts it again; what went wrong, or nothing.
@@ -84,7 +86,8 @@ void ServerTest::wrongPasswordShowsTheServersTextAndARightOneConnects() {
     AppFixture::showMainWindow();
     const QStringList errors = dialogs->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().startsWith(QStringLiteral("Your user name and password are not defined")),
+    QVERIFY2(errors.first().startsWith(QStringLiteral("Сервер не принял имя пользователя или пароль.\nYour user name "
+                                                      "and password are not defined")),
              qPrintable(errors.first()));
 
     Form1->ui.RadioGroup1->pick(1);
@@ -176,7 +179,11 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
 
     AppFixture::runStatement(QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')"));
     QCOMPARE(dialogs->texts(Kind::Error),
-             QStringList{QStringLiteral("no permission for INSERT access to TABLE MESTO.")});
+             QStringList{QStringLiteral("Нет прав на это действие у пользователя %1 с ролью CATALOGUE_READER; в "
+                                        "настройках задана роль CATALOGUE_READER.\nno permission for INSERT access "
+                                        "to TABLE MESTO.")
+                             .arg(reader)});
+    QVERIFY(dialogs->texts(Kind::Message).isEmpty());
     QCOMPARE(administrator.readAll(countPlaces), placesBefore);
     administrator.transaction.commit();
     Program::destroy();
@@ -190,6 +197,52 @@ void ServerTest::readerIsRefusedAChangeAndTheAuditNamesTheEditor() {
     QCOMPARE(administrator.readAll(QStringLiteral("select polzovatel from audit a join mesto m on m.key_mesto = "
                                                   "a.key_zapisi where a.tablica = 'mesto' and m.mesto = 'Метрополис'")),
              QStringList{editor});
+}
+
+void ServerTest::roleNotInEffectIsReportedAtOnceAndNamedWhenRefused_data() {
+    QTest::addColumn<QString>("role");
+    QTest::newRow("a role not granted to the user") << "CATALOGUE_EDITOR";
+    QTest::newRow("a misspelt role") << "CATALOGUE_REDAER";
+}
+
+// Firebird attaches without the role, and without a word, when it is not the user's: the program says so
+// as soon as it has attached, and a refused permission names both roles.
+void ServerTest::roleNotInEffectIsReportedAtOnceAndNamedWhenRefused() {
+    QFETCH(QString, role);
+    const QString reader = QStringLiteral("READER_") + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper();
+    const QString password = QUuid::createUuid().toString(QUuid::Id128).left(20);
+    TestSession administrator(m_settings);
+    administrator.run(QStringLiteral("create user %1 password '%2' using plugin Srp").arg(reader, password));
+    administrator.run(QStringLiteral("grant catalogue_reader to %1").arg(reader));
+    administrator.transaction.commit();
+    const auto dropUser = qScopeGuard([&] {
+        Program::destroy();
+        administrator.run(QStringLiteral("drop user %1 using plugin Srp").arg(reader));
+        administrator.transaction.commit();
+    });
+
+    ScriptedDialogs::Scope dialogs;
+    ConnectionSettings settings = m_settings;
+    settings.userName = reader;
+    settings.password = password;
+    settings.role = role;
+    Program::create(settings);
+    QVERIFY(DataModule2->IBDatabase1->isOpen());
+    QCOMPARE(dialogs->texts(Kind::Message),
+             QStringList{QStringLiteral("Роль %1 из настроек не действует: соединение открыто без роли. Роль не выдана "
+                                        "пользователю или её нет в базе данных; действуют только права самого "
+                                        "пользователя.")
+                             .arg(role)});
+
+    AppFixture::showMainWindow();
+    const QStringList errors = dialogs->texts(Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("Нет прав на это действие у пользователя %1 без роли; в "
+                                                      "настройках задана роль %2.\nno permission for SELECT access "
+                                                      "to TABLE ")
+                                           .arg(reader, role)),
+             qPrintable(errors.first()));
+    QCOMPARE(dialogs->texts(Kind::Message).size(), 1);
 }
 
 // A dataset read only to its first chunk keeps its cursor open on the server; when the server goes

@@ -1,3 +1,4 @@
+#include "ApplicationDialogs.h"
 #include "Connection.h"
 #include "LongRead.h"
 #include "Program.h"
@@ -27,6 +28,7 @@
 namespace {
 
 const char* const untilSignalOption = "--program-until-signal";
+const char* const startUpOption = "--start-up-until-signal";
 const QString statement = QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'Метрополис')");
 
 int countMetropolis(const ConnectionSettings& settings) {
@@ -73,6 +75,8 @@ private slots:
     void signalEndsTheRunAsTheExitButtonDoes_data();
     void signalEndsTheRunAsTheExitButtonDoes();
     void theProgramItselfEndsOnSigterm();
+    void signalDuringStartUpEndsItThere_data();
+    void signalDuringStartUpEndsItThere();
 };
 
 void SignalsTest::signalEndsTheRunAsTheExitButtonDoes_data() {
@@ -148,6 +152,49 @@ void SignalsTest::theProgramItselfEndsOnSigterm() {
     QVERIFY2(took < 2000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
 }
 
+void SignalsTest::signalDuringStartUpEndsItThere_data() {
+    QTest::addColumn<QByteArray>("configuration");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("message box of a file that is no settings file")
+        << QByteArray("Just a note, not the program's settings.\n") << QByteArray("message shown\n");
+    QTest::newRow("message box of values not understood")
+        << QByteArray("[Database]\nLockTimeout=999999\nLoginPrompt=maybe\n") << QByteArray("message shown\n");
+    QTest::newRow("login dialog") << QByteArray("[Database]\nDatabaseName=%1\nUserName=SYSDBA\nLoginPrompt=true\n")
+                                  << QByteArray("login shown\n");
+}
+
+// A quit signal while start-up waits on a dialog ends the program with 0, and start-up goes no further:
+// in particular the delivered catalogue, which the next step would create, is not created.
+void SignalsTest::signalDuringStartUpEndsItThere() {
+    QFETCH(QByteArray, configuration);
+    QFETCH(QByteArray, shown);
+    const TestCatalogue catalogue(false);
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/superheroes"))));
+    QFile file(home.filePath(QStringLiteral("config/superheroes/superheroes.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(configuration.replace("%1", catalogue.databasePath().toUtf8()));
+    file.close();
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(startUpOption)});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(waitForLine(child, shown));
+
+    ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QByteArray output = child.readAllStandardOutput();
+    QVERIFY2(!output.contains("shown"), output.constData()); // no dialog after the one the signal closed
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("data/superheroes/SUPERHEROES.FDB"))));
+}
+
 // The other side of the signal test: the program over the given catalogue, started as main() starts
 // it, runs the statement without committing it and says "ready" from its main loop (or from the loop
 // of a modal dialog over the main window, or from a long read's turns), then runs until a signal ends it.
@@ -212,9 +259,46 @@ static int runProgramUntilSignal(int argc, char** argv) {
     return result;
 }
 
+// The real dialogs, saying on the output when a start-up dialog runs.
+class AnnouncingDialogs : public ApplicationDialogs {
+public:
+    void message(const QString& text) override {
+        announce("message shown\n");
+        ApplicationDialogs::message(text);
+    }
+    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override {
+        announce("login shown\n");
+        return ApplicationDialogs::login(databaseName, userName);
+    }
+
+private:
+    // From the dialog's own event loop, once it runs.
+    static void announce(const char* line) {
+        QTimer::singleShot(0, [line] {
+            std::fputs(line, stdout);
+            std::fflush(stdout);
+        });
+    }
+};
+
+// The other side of the start-up test: the program's start-up as main() runs it, with the configuration
+// and data folders that the test gives it.
+static int runStartUpUntilSignal(int argc, char** argv) {
+    QApplication::setApplicationName(QStringLiteral("superheroes"));
+    QApplication application(argc, argv);
+    ShutdownSignals shutdownSignals([] {
+        if (Form1)
+            Form1->close();
+    });
+    Dialogs::install(std::make_unique<AnnouncingDialogs>());
+    return Program::run(shutdownSignals);
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && qstrcmp(argv[1], untilSignalOption) == 0)
         return runProgramUntilSignal(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], startUpOption) == 0)
+        return runStartUpUntilSignal(argc, argv);
     QApplication application(argc, argv);
     SignalsTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -96,6 +96,9 @@ private slots:
     void fileThatIsNoSettingsFileIsReportedAndKept();
     void emptyConfigurationIsWrittenWithTheDeliveredValues();
     void roleAndLockTimeoutComeFromTheConfiguration();
+    void settingsAreCheckedAgainstTheirTypeAndRange_data();
+    void settingsAreCheckedAgainstTheirTypeAndRange();
+    void unreachableServerIsExplainedBeforeItsText();
 };
 
 void StartupTest::createsEverythingAttachedAndOpensOnlyTheNameLists() {
@@ -170,9 +173,11 @@ void StartupTest::runIsCommittedWhenTheProgramEnds() {
 void StartupTest::missingDatabaseIsReportedAndTheProgramRuns_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("errorStart");
-    QTest::newRow("no such file") << QByteArray() << QStringLiteral("I/O error during \"open\" operation for file");
+    QTest::newRow("no such file") << QByteArray()
+                                  << QStringLiteral("Файл базы данных не открывается.\nI/O error during \"open\" "
+                                                    "operation for file");
     QTest::newRow("not a database") << QByteArray("just some text, not a database\n").repeated(1000)
-                                    << QStringLiteral("file ");
+                                    << QStringLiteral("Этот файл не база данных Firebird.\nfile ");
 }
 
 void StartupTest::missingDatabaseIsReportedAndTheProgramRuns() {
@@ -350,6 +355,114 @@ void StartupTest::roleAndLockTimeoutComeFromTheConfiguration() {
     QVERIFY(problem.isEmpty());
     QCOMPARE(changed.role, QStringLiteral("CATALOGUE_READER"));
     QCOMPARE(changed.lockTimeout, 2);
+}
+
+void StartupTest::settingsAreCheckedAgainstTheirTypeAndRange_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QStringList>("notUnderstood");
+    QTest::addColumn<QString>("databaseName");
+    QTest::addColumn<int>("lockTimeout");
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<bool>("loginPrompt");
+    QTest::addColumn<QString>("characterSet");
+    const QByteArray database = "DatabaseName=/srv/heroes.fdb\n";
+    const QString delivered = Configuration::deliveredDatabasePath();
+    QTest::newRow("every value understood")
+        << database + "LockTimeout=32767\nSQLDialect=1\nLoginPrompt=false\nCharacterSet=UTF8\n"
+        << QStringList() << "/srv/heroes.fdb" << 32767 << 1 << false << "UTF8";
+    QTest::newRow("no wait for a lock, and flags as digits")
+        << database + "LockTimeout=0\nLoginPrompt=0\nSQLDialect= 3 \n"
+        << QStringList() << "/srv/heroes.fdb" << 0 << 3 << false << "WIN1251";
+    QTest::newRow("only the database name")
+        << database << QStringList() << "/srv/heroes.fdb" << 5 << 3 << true << "WIN1251";
+    QTest::newRow("lock wait longer than the server takes")
+        << database + "LockTimeout=999999\n"
+        << QStringList{"LockTimeout=999999 не подходит: нужно целое число секунд от 0 до 32767. Используется 5."}
+        << "/srv/heroes.fdb" << 5 << 3 << true << "WIN1251";
+    QTest::newRow("negative lock wait")
+        << database + "LockTimeout=-1\n"
+        << QStringList{"LockTimeout=-1 не подходит: нужно целое число секунд от 0 до 32767. Используется 5."}
+        << "/srv/heroes.fdb" << 5 << 3 << true << "WIN1251";
+    QTest::newRow("lock wait that is no number")
+        << database + "LockTimeout=abc\n"
+        << QStringList{"LockTimeout=abc не подходит: нужно целое число секунд от 0 до 32767. Используется 5."}
+        << "/srv/heroes.fdb" << 5 << 3 << true << "WIN1251";
+    QTest::newRow("dialect that is no number")
+        << database + "SQLDialect=abc\n"
+        << QStringList{"SQLDialect=abc не подходит: нужен диалект SQL 1, 2 или 3. Используется 3."} << "/srv/heroes.fdb"
+        << 5 << 3 << true << "WIN1251";
+    QTest::newRow("dialect out of range")
+        << database + "SQLDialect=4\n"
+        << QStringList{"SQLDialect=4 не подходит: нужен диалект SQL 1, 2 или 3. Используется 3."} << "/srv/heroes.fdb"
+        << 5 << 3 << true << "WIN1251";
+    QTest::newRow("login prompt neither true nor false")
+        << database + "LoginPrompt=maybe\n"
+        << QStringList{"LoginPrompt=maybe не подходит: нужно true или false. Используется true."} << "/srv/heroes.fdb"
+        << 5 << 3 << true << "WIN1251";
+    QTest::newRow("character set the program does not know")
+        << database + "CharacterSet=KLINGON\n"
+        << QStringList{"CharacterSet=KLINGON не подходит: такой кодировки программа не знает. Используется WIN1251."}
+        << "/srv/heroes.fdb" << 5 << 3 << true << "WIN1251";
+    QTest::newRow("misspelt key") << database + "LockTimout=10\n"
+                                  << QStringList{"Настройки LockTimout нет, она не действует."} << "/srv/heroes.fdb"
+                                  << 5 << 3 << true << "WIN1251";
+    QTest::newRow("no database name") << QByteArray("UserName=sysdba\n")
+                                      << QStringList{"DatabaseName не задан: открывается каталог по умолчанию " +
+                                                     delivered + "."}
+                                      << delivered << 5 << 3 << true << "WIN1251";
+    QTest::newRow("empty database name") << QByteArray("DatabaseName=\n")
+                                         << QStringList{"DatabaseName не задан: открывается каталог по умолчанию " +
+                                                        delivered + "."}
+                                         << delivered << 5 << 3 << true << "WIN1251";
+    QTest::newRow("several at once")
+        << QByteArray("LockTimeout=40000\nSQLDialect=x\nLoginPrompt=yes\n")
+        << QStringList{"DatabaseName не задан: открывается каталог по умолчанию " + delivered + ".",
+                       "SQLDialect=x не подходит: нужен диалект SQL 1, 2 или 3. Используется 3.",
+                       "LoginPrompt=yes не подходит: нужно true или false. Используется true.",
+                       "LockTimeout=40000 не подходит: нужно целое число секунд от 0 до 32767. Используется 5."}
+        << delivered << 5 << 3 << true << "WIN1251";
+}
+
+void StartupTest::settingsAreCheckedAgainstTheirTypeAndRange() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, notUnderstood);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("superheroes.ini"));
+    const QByteArray content = "[Database]\n" + settings;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    QString problem;
+    const ConnectionSettings read = Configuration::load(path, &problem);
+    const QString expected =
+        notUnderstood.isEmpty()
+            ? QString()
+            : QStringLiteral("Файл настроек %1 (он оставлен как есть):\n").arg(path) + notUnderstood.join(u'\n');
+    QCOMPARE(problem, expected);
+    QTEST(read.databaseName, "databaseName");
+    QTEST(read.lockTimeout, "lockTimeout");
+    QTEST(read.dialect, "dialect");
+    QTEST(read.loginPrompt, "loginPrompt");
+    QTEST(read.characterSet, "characterSet");
+    QCOMPARE(fileBytes(path), content);
+}
+
+// A Firebird server that cannot be reached: nothing listens on port 1 of this machine.
+void StartupTest::unreachableServerIsExplainedBeforeItsText() {
+    AppFixture app;
+    Program::destroy();
+    ConnectionSettings settings = app.catalogue().settings();
+    settings.databaseName = QStringLiteral("127.0.0.1/1:/srv/heroes.fdb");
+    Program::create(settings);
+    app.showMainWindow();
+    const QStringList errors = app.dialogs().texts(ScriptedDialogs::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("Сервер базы данных недоступен: он не запущен, или до него нет "
+                                                      "связи по сети.\nUnable to complete network request to host "
+                                                      "\"127.0.0.1\".")),
+             qPrintable(errors.first()));
 }
 
 QTEST_MAIN(StartupTest)

@@ -2,6 +2,7 @@
 #include "DatabaseError.h"
 #include "DatabaseErrorText.h"
 #include "FirebirdClient.h"
+#include "PreparedStatement.h"
 #include "Query.h"
 #include "SqlStatement.h"
 #include "TestCatalogue.h"
@@ -140,6 +141,8 @@ void DatasetTest::displayTextOfNullsAndDates() {
     QCOMPARE(heroes.value(0, 0).toLongLong(), 7);
 }
 
+// The layer's own texts stay as they are; the errors that users meet get a Russian sentence before the
+// server's text in full.
 void DatasetTest::executeRefusesEmptyTextAndSelects_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("error");
@@ -147,12 +150,31 @@ void DatasetTest::executeRefusesEmptyTextAndSelects_data() {
     QTest::newRow("select") << QStringLiteral("select * from mesto")
                             << QStringLiteral("use Open for a Select Statement");
     QTest::newRow("syntax") << QStringLiteral("inser into mesto")
-                            << QStringLiteral("Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 1, "
+                            << QStringLiteral("Сервер не может разобрать запрос: в его тексте ошибка.\n"
+                                              "Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 1, "
                                               "column 1\n-inser");
     QTest::newRow("key violation")
         << QStringLiteral("insert into mesto values(1, 'x')")
-        << QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_MESTO\" on table \"MESTO\"\n"
+        << QStringLiteral("Такое значение уже есть, а повторяться оно не может.\n"
+                          "violation of PRIMARY or UNIQUE KEY constraint \"PK_MESTO\" on table \"MESTO\"\n"
                           "-Problematic key value is (\"KEY_MESTO\" = 1)");
+    QTest::newRow("unknown table") << QStringLiteral("insert into mesta values(2, 'x')")
+                                   << QStringLiteral("В запросе названа таблица, столбец или процедура, которой в "
+                                                     "базе нет.\nDynamic SQL Error\n-SQL error code = -204\n-Table "
+                                                     "unknown\n-MESTA\n-At line 1, column 13");
+    QTest::newRow("text too long for its column")
+        << QStringLiteral("insert into mesto values(2, '%1')").arg(QString(101, u'ж'))
+        << QStringLiteral("Текст длиннее, чем вмещает столбец.\narithmetic exception, numeric overflow, or string "
+                          "truncation\n-string right truncation\n-expected length 100, actual 101");
+    QTest::newRow("unclosed quote") << QStringLiteral("insert into mesto values(2, 'x)")
+                                    << QStringLiteral("Текст запроса оборвался: проверьте, что все кавычки и скобки "
+                                                      "закрыты.\nDynamic SQL Error\n-SQL error code = -104\n");
+    const QString tooLong = QStringLiteral("insert into mesto values(2, 'x') /*%1*/")
+                                .arg(QString(PreparedStatement::maxStatementBytes - 36, u' '));
+    QTest::newRow("statement longer than the server takes")
+        << tooLong
+        << QStringLiteral("Запрос не отправлен: его текст занимает 10485761 байт, а сервер принимает не больше "
+                          "10485760 байт.");
 }
 
 void DatasetTest::executeRefusesEmptyTextAndSelects() {
@@ -167,7 +189,12 @@ void DatasetTest::executeRefusesEmptyTextAndSelects() {
 
     Query statement(&transaction);
     statement.setSql(sql);
-    QCOMPARE(databaseErrorOf([&] { statement.execSql(); }), error);
+    const QString shown = databaseErrorOf([&] { statement.execSql(); });
+    // The server's text for a statement with no end names a line and column of its own making.
+    if (sql.endsWith(QLatin1String("'x)")))
+        QVERIFY2(shown.startsWith(error), qPrintable(shown));
+    else
+        QCOMPARE(shown, error);
     // The refused statement changed nothing: the place is there once.
     Query places(&transaction);
     places.setSql(QStringLiteral("select count(*) from mesto"));

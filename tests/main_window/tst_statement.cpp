@@ -103,6 +103,7 @@ private slots:
     void serverErrorShowsItsTextAndKeepsTheGrid_data();
     void serverErrorShowsItsTextAndKeepsTheGrid();
     void emptyBoxIsRefusedAfterTheNameListsAreReopened();
+    void statementLongerThanALineEditsDefaultRunsWhole();
     void selectIsRefused();
     void changeIsVisibleToASecondConnectionRightAfterTheRun();
     void runStatementSurvivesAKill();
@@ -571,23 +572,44 @@ void StatementTest::builtStatementsRunAndStoreWhatWasTyped() {
     QVERIFY(dialogs().texts(Kind::Error).isEmpty());
 }
 
+// A Russian sentence first, then the server's own text in full.
 void StatementTest::serverErrorShowsItsTextAndKeepsTheGrid_data() {
     QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("sentence");
     QTest::addColumn<QStringList>("errorParts");
     QTest::newRow("key violation") << "INSERT INTO mesto VALUES(1,'Дубль')"
+                                   << "Такое значение уже есть, а повторяться оно не может."
                                    << QStringList{"violation of PRIMARY or UNIQUE KEY constraint", "PK_MESTO"};
-    QTest::newRow("reference in use") << "Delete from mesto where KEY_MESTO=1"
-                                      << QStringList{"violation of FOREIGN KEY constraint", "FK_HERO_MESTO"};
+    QTest::newRow("reference in use")
+        << "Delete from mesto where KEY_MESTO=1"
+        << "На эту запись ссылаются другие записи, поэтому её нельзя удалить или изменить её ключ."
+        << QStringList{"violation of FOREIGN KEY constraint", "FK_HERO_MESTO",
+                       "Foreign key references are present for the record"};
+    QTest::newRow("reference to nothing")
+        << "INSERT INTO hero VALUES(gen_id(n_hero,1),'Новый','Новый','01.02.1990',999,1,1,'01.02.1995',1,'','')"
+        << "Запись ссылается на запись, которой нет."
+        << QStringList{"violation of FOREIGN KEY constraint", "FK_HERO_MESTO",
+                       "Foreign key reference target does not exist"};
     QTest::newRow("empty key in a bare place")
         << "INSERT INTO hero VALUES(gen_id(n_hero,1),'Новый','Новый','  .  .    ',,,,'  .  .    ',,'','')"
+        << "Сервер не может разобрать запрос: в его тексте ошибка."
         << QStringList{"Dynamic SQL Error", "Token unknown"};
     QTest::newRow("date that does not convert")
         << "INSERT INTO hero VALUES(gen_id(n_hero,1),'Новый','Новый','  .  .    ',1,1,1,'  .  .    ',1,'','')"
-        << QStringList{"conversion error from string"};
+        << "Значение не преобразуется в тип столбца: дата пишется как ДД.ММ.ГГГГ, и такой день должен быть в календаре."
+        << QStringList{"conversion error from string \"  .  .    \""};
+    QTest::newRow("day not in the calendar")
+        << "INSERT INTO hero VALUES(gen_id(n_hero,1),'Новый','Новый','31.02.1990',1,1,1,'01.02.1995',1,'','')"
+        << "Значение не преобразуется в тип столбца: дата пишется как ДД.ММ.ГГГГ, и такой день должен быть в календаре."
+        << QStringList{"conversion error from string \"31.02.1990\""};
+    QTest::newRow("name too long for its column")
+        << "INSERT INTO mesto VALUES(gen_id(n_mesto,1),'" + QString(101, u'ё') + "')"
+        << "Текст длиннее, чем вмещает столбец." << QStringList{"string right truncation", "expected length 100"};
 }
 
 void StatementTest::serverErrorShowsItsTextAndKeepsTheGrid() {
     QFETCH(QString, statement);
+    QFETCH(QString, sentence);
     QFETCH(QStringList, errorParts);
 
     choose(mesto, add);
@@ -602,8 +624,9 @@ void StatementTest::serverErrorShowsItsTextAndKeepsTheGrid() {
 
     const QStringList errors = dialogs().texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0].section(u'\n', 0, 0), sentence);
     for (const QString& part : errorParts)
-        QVERIFY2(errors[0].contains(part), qPrintable(errors[0]));
+        QVERIFY2(errors[0].section(u'\n', 1).contains(part), qPrintable(errors[0]));
     QCOMPARE(listReopened.count(), 1);
     QCOMPARE(gridClosed.count(), 0);
     QCOMPARE(allRows(places), rowsBefore);
@@ -615,6 +638,20 @@ void StatementTest::serverErrorShowsItsTextAndKeepsTheGrid() {
     ui().Button7->click();
     QCOMPARE(dialogs().texts(Kind::Error).size(), 1);
     QCOMPARE(places->rowCount(), rowsBefore.size() + 1);
+}
+
+// A line edit keeps 32767 characters unless told otherwise; the statement box keeps all that it is given.
+void StatementTest::statementLongerThanALineEditsDefaultRunsWhole() {
+    choose(mesto, add);
+    const QString statement =
+        QStringLiteral("INSERT INTO mesto VALUES(gen_id(n_mesto,1),'Длинный') /*%1*/").arg(QString(40000, u' '));
+    ui().Edit1->setText(statement);
+    QCOMPARE(ui().Edit1->text(), statement);
+    ui().Button7->click();
+    QVERIFY(dialogs().texts(Kind::Error).isEmpty());
+    Query* places = DataModule2->IBQuery2;
+    places->last();
+    QCOMPARE(places->currentText(1), QStringLiteral("Длинный"));
 }
 
 void StatementTest::emptyBoxIsRefusedAfterTheNameListsAreReopened() {

@@ -1,5 +1,6 @@
 #include "QtDialogs.h"
 
+#include "DefaultLocaleFileModel.h"
 #include "InputRefusal.h"
 #include "LongRead.h"
 
@@ -118,8 +119,13 @@ void QtDialogs::error(const QString& text) {
     box.exec();
 }
 
-std::optional<QString> QtDialogs::openFile(const QString& filter) {
+std::optional<QString> QtDialogs::openFile(const QString& filter, const QString& startFolder) {
     QFileDialog dialog(QApplication::activeWindow());
+    // A desktop's own dialog would speak the desktop's language; Qt's speaks the program's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new DefaultLocaleFileModel(&dialog));
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted; loading it reports the failure.
     dialog.setFileMode(QFileDialog::AnyFile);

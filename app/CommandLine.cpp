@@ -22,20 +22,52 @@ void describe(QCommandLineParser& parser) {
                        "оно показано; код возврата 1, если появилось другое окно сообщения.")));
 }
 
+// The options that the QApplication takes out of the command line for itself (the QGuiApplication's,
+// the X11 platform's and the QApplication's own), so that the reading before it exists lets them
+// through: those with a value, then those without.
+void letQtOptionsThrough(QCommandLineParser& parser) {
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+                             "qwindowicon", "icon", "qwindowtitle", "title", "session", "display", "name", "visual",
+                             "style", "stylesheet", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+// Why the arguments were not understood; empty when they were.
+QString refusal(QCommandLineParser& parser, const QStringList& arguments) {
+    if (!parser.parse(arguments))
+        return parser.errorText();
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("Неожиданный аргумент «%1».").arg(parser.positionalArguments().constFirst());
+    return {};
+}
+
 void print(const QString& text) {
     std::fputs(text.toUtf8().constData(), stdout);
 }
 
+void printError(const QString& text) {
+    std::fprintf(stderr, "superheroes: %s\n", qPrintable(text));
+}
+
 } // namespace
 
-std::optional<int> CommandLine::answerHelpAndVersion(int argc, char* argv[]) {
+std::optional<int> CommandLine::answerBeforeStart(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QtTranslations::install();
     QCommandLineParser parser;
     describe(parser);
-    // Options of the QApplication's own (-platform, -style...) are unknown here; the second reading
-    // judges the arguments.
-    parser.parse(QCoreApplication::arguments());
+    letQtOptionsThrough(parser);
+    // Qt's own options are single-dash words ("-platform offscreen"), not short options run together.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QString problem = refusal(parser, QCoreApplication::arguments());
     if (parser.isSet(QStringLiteral("help"))) {
         print(parser.helpText());
         return 0;
@@ -45,21 +77,20 @@ std::optional<int> CommandLine::answerHelpAndVersion(int argc, char* argv[]) {
             QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
         return 0;
     }
+    if (!problem.isEmpty()) {
+        printError(problem);
+        return 1;
+    }
     return std::nullopt;
 }
 
 CommandLine::CommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     describe(parser);
-    if (!parser.parse(arguments)) {
-        m_error = parser.errorText();
+    m_error = refusal(parser, arguments);
+    if (!m_error.isEmpty())
         return;
-    }
     if (parser.isSet(QStringLiteral("help-all")))
         parser.process(arguments); // prints the help with the QApplication's options and ends the program
-    if (!parser.positionalArguments().isEmpty()) {
-        m_error = QStringLiteral("Неожиданный аргумент «%1».").arg(parser.positionalArguments().constFirst());
-        return;
-    }
     m_startCheck = parser.isSet(startCheckName);
 }

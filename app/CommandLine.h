@@ -7,10 +7,12 @@
 // The program's command line, read with QCommandLineParser: --help, --version and --start-check.
 class CommandLine {
 public:
-    // Answers --help and --version: prints the text and gives the exit status, nothing when neither was
-    // asked for. Called before the QApplication exists, which needs a display, so that both work without
-    // one; --help-all, which lists the QApplication's own options, is answered once it exists.
-    static std::optional<int> answerHelpAndVersion(int argc, char* argv[]);
+    // Reads the command line before the QApplication exists, which needs a display, so that this works
+    // without one: answers --help and --version, and refuses arguments that are not understood (the
+    // message on standard error); gives the exit status, or nothing when the program is to start.
+    // Qt's own options (-platform, -style...) are left to the QApplication; --help-all, which lists
+    // them, is answered once it exists.
+    static std::optional<int> answerBeforeStart(int argc, char* argv[]);
 
     // Reads the arguments that the QApplication has left after taking its own out.
     explicit CommandLine(const QStringList& arguments);

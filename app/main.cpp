@@ -18,7 +18,7 @@
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("superheroes"));
     QApplication::setApplicationVersion(QStringLiteral(SUPERHEROES_VERSION));
-    if (const std::optional<int> status = CommandLine::answerHelpAndVersion(argc, argv))
+    if (const std::optional<int> status = CommandLine::answerBeforeStart(argc, argv))
         return *status;
 
     QApplication application(argc, argv);

@@ -1,7 +1,9 @@
 #include "unit1.h"
 
+#include "Connection.h"
 #include "Dialogs.h"
 #include "KeyFilter.h"
+#include "PickerStartFolder.h"
 #include "PictureLoader.h"
 #include "ReferenceTables.h"
 #include "RtfReader.h"
@@ -9,6 +11,12 @@
 #include "unit2.h"
 
 namespace {
+
+// The file dialog of a picker, opened where the file of its box lies.
+std::optional<QString> pickFile(const QString& filter, const QLineEdit* box) {
+    return Dialogs::instance().openFile(
+        filter, PickerStartFolder::forBox(box->text(), DataModule2->IBDatabase1->settings().databaseName));
+}
 
 void filterKey(QChar& key) {
     // A line feed in place of the key: the one-line edit inserts nothing for it.
@@ -55,7 +63,7 @@ void TForm1::Edit4KeyPress(QObject*, QChar& key) {
 }
 
 void TForm1::Button8Click(QObject*) {
-    const std::optional<QString> path = Dialogs::instance().openFile(QStringLiteral("*.bmp|*.bmp"));
+    const std::optional<QString> path = pickFile(QStringLiteral("*.bmp|*.bmp"), ui.Edit11);
     if (!path)
         return;
     ui.Edit11->setText(*path);
@@ -64,7 +72,7 @@ void TForm1::Button8Click(QObject*) {
 }
 
 void TForm1::Button3Click(QObject*) {
-    const std::optional<QString> path = Dialogs::instance().openFile(QStringLiteral("*.rtf|*.rtf"));
+    const std::optional<QString> path = pickFile(QStringLiteral("*.rtf|*.rtf"), ui.Edit12);
     if (!path)
         return;
     ui.Edit12->setText(*path);

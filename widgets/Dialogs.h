@@ -23,9 +23,10 @@ public:
     // The default error report: caption the application's display name, an error icon, an OK button.
     // The text is shown as given; reportErrorText() (HandlerGuard.h) makes it from an error.
     virtual void error(const QString& text) = 0;
-    // A file-open dialog. `filter` takes "description|pattern" pairs, e.g. "*.bmp|*.bmp".
+    // A file-open dialog. `filter` takes "description|pattern" pairs, e.g. "*.bmp|*.bmp"; the dialog
+    // starts in `startFolder`, or in the working folder when that is empty.
     // Returns the chosen full path (the file need not exist), or nothing when cancelled.
-    virtual std::optional<QString> openFile(const QString& filter) = 0;
+    virtual std::optional<QString> openFile(const QString& filter, const QString& startFolder) = 0;
     // The database login dialog; nothing when cancelled.
     virtual std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) = 0;
     // Shows a secondary window modally and returns when it is closed.

@@ -1,5 +1,6 @@
 #include "QtDialogs.h"
 
+#include "DefaultLocaleFileModel.h"
 #include "InputRefusal.h"
 #include "LongRead.h"
 
@@ -8,10 +9,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QSpacerItem>
 
 namespace {
 
@@ -61,11 +66,40 @@ QString rowsReadText(int rows) {
     return QStringLiteral("Прочитано записей: %1").arg(QLocale().toString(rows));
 }
 
+// The title as the window system shows it: Qt's platform windows append the application's display
+// name to a title that does not end with it.
+QString shownTitle(const QString& title) {
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (name.isEmpty() || title.endsWith(name))
+        return title;
+    return title.isEmpty() ? name : title + QStringLiteral(" \u2014 ") + name;
+}
+
+// A QMessageBox sizes itself to its text and buttons, so a short text gets a box whose title the
+// window manager cuts off. A spacer across the box's grid makes it as wide as the title in the
+// title-bar font, bold as most window managers draw it, with room for the title bar's buttons and
+// the frame; never wider than the screen.
+void widenToTitle(QMessageBox& box) {
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    constexpr int titleBarLines = 8; // three buttons and the frame, in lines of the title font
+    int width = metrics.horizontalAdvance(shownTitle(box.windowTitle())) + titleBarLines * metrics.height();
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 void QtDialogs::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    widenToTitle(box);
     box.exec();
 }
 
@@ -74,17 +108,24 @@ bool QtDialogs::confirm(const QString& text) {
                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
+    widenToTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 void QtDialogs::error(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    widenToTitle(box);
     box.exec();
 }
 
-std::optional<QString> QtDialogs::openFile(const QString& filter) {
+std::optional<QString> QtDialogs::openFile(const QString& filter, const QString& startFolder) {
     QFileDialog dialog(QApplication::activeWindow());
+    // A desktop's own dialog would speak the desktop's language; Qt's speaks the program's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new DefaultLocaleFileModel(&dialog));
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted; loading it reports the failure.
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -4,7 +4,8 @@
 
 #include <chrono>
 
-// The real dialogs: QMessageBox and QFileDialog, parented to the active window.
+// The real dialogs: QMessageBox and Qt's own QFileDialog (in the program's language whatever the
+// desktop), parented to the active window.
 // The login dialog belongs to the program: it subclasses QtDialogs and overrides login(); here a
 // login is answered as cancelled, so a connection without that subclass fails visibly.
 class QtDialogs : public Dialogs {
@@ -12,7 +13,7 @@ public:
     void message(const QString& text) override;
     bool confirm(const QString& text) override;
     void error(const QString& text) override;
-    std::optional<QString> openFile(const QString& filter) override;
+    std::optional<QString> openFile(const QString& filter, const QString& startFolder) override;
     std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
     // A QDialog runs its own exec(); any other window is made application-modal and waited for until hidden.
     void showModal(QWidget* window) override;

@@ -95,19 +95,28 @@ void CommandLineTest::helpNeedsNoDisplayAndIsRussian() {
 }
 
 void CommandLineTest::argumentsNotUnderstoodEndTheRun_data() {
-    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("display");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown option") << "--no-such-option"
-                                    << "superheroes: Неизвестный параметр «no-such-option».\n";
-    QTest::newRow("an argument") << "SUPERHERO.FDB"
-                                 << "superheroes: Неожиданный аргумент «SUPERHERO.FDB».\n";
+    const QString unknownOption = QStringLiteral("superheroes: Неизвестный параметр «no-such-option».\n");
+    const QString unexpectedArgument = QStringLiteral("superheroes: Неожиданный аргумент «SUPERHERO.FDB».\n");
+    QTest::newRow("unknown option") << QStringList{"--no-such-option"} << true << unknownOption;
+    QTest::newRow("unknown option, no display") << QStringList{"--no-such-option"} << false << unknownOption;
+    QTest::newRow("an argument") << QStringList{"SUPERHERO.FDB"} << true << unexpectedArgument;
+    QTest::newRow("an argument, no display") << QStringList{"SUPERHERO.FDB"} << false << unexpectedArgument;
+    // Qt's own options and their values are no arguments of the program's.
+    QTest::newRow("an argument after Qt's options")
+        << QStringList{"-platform", "offscreen", "-style=Fusion", "-reverse", "SUPERHERO.FDB"} << false
+        << unexpectedArgument;
+    QTest::newRow("single-dash unknown option, no display") << QStringList{"-no-such-option"} << false << unknownOption;
 }
 
 void CommandLineTest::argumentsNotUnderstoodEndTheRun() {
-    QFETCH(QString, argument);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, display);
     QFETCH(QString, message);
     QTemporaryDir home;
-    const Run run = runProgram({argument}, headless(home.path()));
+    const Run run = runProgram(arguments, display ? headless(home.path()) : withoutDisplay(home.path()));
     QVERIFY2(run.err.endsWith(message), qPrintable(run.err));
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QString());

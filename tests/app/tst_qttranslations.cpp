@@ -12,15 +12,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -90,6 +96,7 @@ private slots:
     void loginDialogKeepsItsTextsWithRussianStandardButtons();
     void deleteConfirmationAnswersDaOrNet();
     void fileDialogIsRussian();
+    void fileDialogOpensInTheFolderGivenAndListsItInRussian();
     void statementBoxContextMenuIsRussian();
 
 private:
@@ -150,7 +157,47 @@ void QtTranslationsTest::fileDialogIsRussian() {
             QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
         },
         &shown);
-    QVERIFY(!QtDialogs().openFile(QStringLiteral("*.bmp|*.bmp")));
+    QVERIFY(!QtDialogs().openFile(QStringLiteral("*.bmp|*.bmp"), QString()));
+    QVERIFY(shown);
+}
+
+void QtTranslationsTest::fileDialogOpensInTheFolderGivenAndListsItInRussian() {
+    // As the program sets it; the system locale stays the environment's.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QDateTime modified(QDate(2026, 12, 5), QTime(14, 30));
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Союзы")));
+    // Day, month, year and time as Russian writes them.
+    const QString folderModified =
+        QFileInfo(folder.filePath(QStringLiteral("Союзы"))).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    QFile picture(folder.filePath(QStringLiteral("герой.bmp")));
+    QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write(QByteArray(1536, 'x')) == 1536);
+    picture.close();
+    QVERIFY(picture.open(QIODevice::ReadOnly) && picture.setFileTime(modified, QFileDevice::FileModificationTime));
+    picture.close();
+
+    bool shown = false;
+    inspectNextDialog<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            QCOMPARE(dialog->directory().absolutePath(), folder.path());
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(view);
+            const QAbstractItemModel* model = view->model();
+            // The file system model reads the folder in the background.
+            QTRY_COMPARE(model->rowCount(view->rootIndex()), 2);
+            QStringList rows;
+            for (int row = 0; row < 2; ++row) {
+                QStringList columns;
+                for (int column = 0; column < 4; ++column)
+                    columns << model->index(row, column, view->rootIndex()).data().toString();
+                rows << columns.join(QLatin1Char('|'));
+            }
+            QCOMPARE(rows,
+                     (QStringList{QStringLiteral("Союзы||Папка|") + folderModified,
+                                  QStringLiteral("герой.bmp|1,50 KiB|Изображение Windows BMP|05.12.2026 14:30")}));
+        },
+        &shown);
+    QVERIFY(!QtDialogs().openFile(QStringLiteral("*.bmp|*.bmp"), folder.path()));
     QVERIFY(shown);
 }
 

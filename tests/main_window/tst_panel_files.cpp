@@ -11,7 +11,8 @@
 using Kind = ScriptedDialogs::Kind;
 
 // The hero's photo and notes when their paths name no regular file: a FIFO would block the window
-// for good, a device would be read without end. Each is refused at once, naming the file.
+// for good, a device would be read without end. Each is refused at once, naming the file. And where
+// the pickers' file dialogs open.
 class PanelFilesTest : public QObject {
     Q_OBJECT
 
@@ -20,6 +21,8 @@ private slots:
     void cleanup();
     void pickedFifoIsRefusedAtOnce();
     void heroWhosePathsNameAFifoAndADeviceIsShownWithOneReport();
+    void pickersOpenWhereTheBoxFileLiesElseInTheCataloguesFiles_data();
+    void pickersOpenWhereTheBoxFileLiesElseInTheCataloguesFiles();
 
 private:
     QString fifo() const { return QDir(m_app->catalogue().folder()).filePath(QStringLiteral("канал.bmp")); }
@@ -70,6 +73,42 @@ void PanelFilesTest::heroWhosePathsNameAFifoAndADeviceIsShownWithOneReport() {
     QCOMPARE(Form1->ui.Edit4->text(), QStringLiteral("Бэтмен"));
     QCOMPARE(Form1->ui.Edit11->text(), fifo());
     QCOMPARE(Form1->ui.Edit12->text(), QStringLiteral("/dev/zero"));
+}
+
+void PanelFilesTest::pickersOpenWhereTheBoxFileLiesElseInTheCataloguesFiles_data() {
+    // The box's text and the folder the dialog opens in; "{catalogue}" stands for the catalogue's
+    // folder, "{files}" for the folder of its own pictures and notes.
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<QString>("startFolder");
+    QTest::newRow("an empty box") << ""
+                                  << "{files}";
+    QTest::newRow("a file in another folder") << "{catalogue}/новый.bmp"
+                                              << "{catalogue}";
+    QTest::newRow("a file in a folder that is gone") << "{catalogue}/нет/старый.bmp"
+                                                     << "{files}";
+    QTest::newRow("a relative path") << "герой.bmp"
+                                     << "{files}";
+    QTest::newRow("a Windows path") << "C:\\bd\\герой.bmp"
+                                    << "{files}";
+}
+
+void PanelFilesTest::pickersOpenWhereTheBoxFileLiesElseInTheCataloguesFiles() {
+    QFETCH(QString, boxText);
+    QFETCH(QString, startFolder);
+    const auto resolve = [this](QString text) {
+        return text.replace(QStringLiteral("{catalogue}"), m_app->catalogue().folder())
+            .replace(QStringLiteral("{files}"), m_app->catalogue().filesFolder());
+    };
+    Form1->ui.Edit11->setText(resolve(boxText));
+    Form1->ui.Edit12->setText(resolve(boxText));
+    Form1->ui.Button8->click();
+    Form1->ui.Button3->click();
+    const QList<ScriptedDialogs::Call>& calls = m_app->dialogs().calls();
+    QCOMPARE(calls.size(), 2);
+    for (const ScriptedDialogs::Call& call : calls) {
+        QCOMPARE(call.kind, Kind::OpenFile);
+        QCOMPARE(call.detail, resolve(startFolder));
+    }
 }
 
 QTEST_MAIN(PanelFilesTest)

@@ -26,9 +26,9 @@ void ScriptedDialogs::error(const QString& text) {
     m_calls.append({Kind::Error, text, {}, false});
 }
 
-std::optional<QString> ScriptedDialogs::openFile(const QString& filter) {
+std::optional<QString> ScriptedDialogs::openFile(const QString& filter, const QString& startFolder) {
     const bool unanswered = openFileAnswers.isEmpty();
-    m_calls.append({Kind::OpenFile, filter, {}, unanswered});
+    m_calls.append({Kind::OpenFile, filter, startFolder, unanswered});
     return unanswered ? std::nullopt : openFileAnswers.dequeue();
 }
 

@@ -28,7 +28,7 @@ public:
         // Message, Confirm, Error: the text; OpenFile: the filter; Login: the database name;
         // ShowModal: the window's object name.
         QString text;
-        // Login: the user name offered.
+        // OpenFile: the start folder; Login: the user name offered.
         QString detail;
         // The queue was empty and the default answer was given.
         bool unanswered = false;
@@ -53,7 +53,7 @@ public:
     void message(const QString& text) override;
     bool confirm(const QString& text) override;
     void error(const QString& text) override;
-    std::optional<QString> openFile(const QString& filter) override;
+    std::optional<QString> openFile(const QString& filter, const QString& startFolder) override;
     std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
     void showModal(QWidget* window) override;
     bool longRead(LongRead& read) override;

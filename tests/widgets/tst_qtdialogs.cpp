@@ -2,6 +2,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +18,8 @@ private slots:
     void confirmDefaultsToYesAndEscapeIsNo_data();
     void confirmDefaultsToYesAndEscapeIsNo();
     void errorReportHasTitleIconAndOk();
+    void boxesAreAtLeastAsWideAsTheirTitle_data();
+    void boxesAreAtLeastAsWideAsTheirTitle();
     void showModalWaitsUntilTheWindowCloses();
 
 private:
@@ -95,6 +98,35 @@ void TestQtDialogs::errorReportHasTitleIconAndOk() {
     });
     QtDialogs().error(QStringLiteral("Empty SQL Statement."));
     QVERIFY(shown);
+}
+
+void TestQtDialogs::boxesAreAtLeastAsWideAsTheirTitle_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("shownTitle");
+    const QString name = QStringLiteral("Каталог супергероев, их способностей, вселенных и союзов");
+    QTest::newRow("message") << "message" << name;
+    QTest::newRow("error report") << "error" << name;
+    // The window system shows the application's name after any other title.
+    QTest::newRow("confirmation") << "confirm" << QStringLiteral("Информация \u2014 ") + name;
+}
+
+void TestQtDialogs::boxesAreAtLeastAsWideAsTheirTitle() {
+    QFETCH(QString, kind);
+    QFETCH(QString, shownTitle);
+    QApplication::setApplicationDisplayName(QStringLiteral("Каталог супергероев, их способностей, вселенных и союзов"));
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(shownTitle);
+    int boxWidth = 0;
+    answerNextBox(Qt::Key_Escape, [&](QMessageBox* box) { boxWidth = box->width(); });
+    // A short text, which alone would make a narrow box.
+    if (kind == QLatin1String("message"))
+        QtDialogs().message(QStringLiteral("Готово"));
+    else if (kind == QLatin1String("error"))
+        QtDialogs().error(QStringLiteral("Ошибка."));
+    else
+        QtDialogs().confirm(QStringLiteral("Удалить?"));
+    QVERIFY2(boxWidth > titleWidth, qPrintable(QStringLiteral("box %1, title %2").arg(boxWidth).arg(titleWidth)));
 }
 
 void TestQtDialogs::showModalWaitsUntilTheWindowCloses() {

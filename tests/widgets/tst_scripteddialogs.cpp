@@ -20,8 +20,8 @@ void TestScriptedDialogs::answersFromQueuesThenCautiously() {
 
     QVERIFY(seam.confirm(QStringLiteral("Удалить запись?")));
     QVERIFY(!seam.confirm(QStringLiteral("Удалить запись?")));
-    QCOMPARE(seam.openFile(QStringLiteral("*.bmp|*.bmp")), QStringLiteral("/tmp/hero.bmp"));
-    QCOMPARE(seam.openFile(QStringLiteral("*.rtf|*.rtf")), std::nullopt);
+    QCOMPARE(seam.openFile(QStringLiteral("*.bmp|*.bmp"), QStringLiteral("/tmp")), QStringLiteral("/tmp/hero.bmp"));
+    QCOMPARE(seam.openFile(QStringLiteral("*.rtf|*.rtf"), QString()), std::nullopt);
     const auto login = seam.login(QStringLiteral("superhero.fdb"), QStringLiteral("sysdba"));
     QVERIFY(login);
     QCOMPARE(login->userName, QStringLiteral("SYSDBA"));
@@ -31,6 +31,7 @@ void TestScriptedDialogs::answersFromQueuesThenCautiously() {
     for (const ScriptedDialogs::Call& call : dialogs->calls())
         unanswered << call.unanswered;
     QCOMPARE(unanswered, (QList<bool>{false, true, false, true, false, true}));
+    QCOMPARE(dialogs->calls().at(2).detail, QStringLiteral("/tmp"));
     QCOMPARE(dialogs->calls().at(4).text, QStringLiteral("superhero.fdb"));
     QCOMPARE(dialogs->calls().at(4).detail, QStringLiteral("sysdba"));
 }

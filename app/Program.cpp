@@ -21,16 +21,19 @@
 
 namespace {
 
-// The delivered configuration names an embedded catalogue that the first start creates.
-void createDeliveredCatalogue(const ConnectionSettings& settings) {
+// The delivered configuration names an embedded catalogue that the first start creates. A quit signal
+// stops the creation between two of its steps, and what was made is removed.
+void createDeliveredCatalogue(const ConnectionSettings& settings, const ShutdownSignals& shutdownSignals) {
     if (settings.databaseName != Configuration::deliveredDatabasePath() || QFile::exists(settings.databaseName))
         return;
     try {
         QDir().mkpath(QFileInfo(settings.databaseName).absolutePath());
-        CatalogueCreator::create(settings.databaseName, settings);
+        CatalogueCreator::create(settings.databaseName, settings, CatalogueCreator::Writes::Forced,
+                                 [&shutdownSignals] { return shutdownSignals.received(); });
     } catch (const std::exception& error) {
-        Dialogs::instance().message(
-            QStringLiteral("Не удалось создать каталог %1: %2").arg(settings.databaseName, errorText(error)));
+        if (!shutdownSignals.received())
+            Dialogs::instance().message(
+                QStringLiteral("Не удалось создать каталог %1: %2").arg(settings.databaseName, errorText(error)));
     }
 }
 
@@ -43,7 +46,7 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
         Dialogs::instance().message(problem);
     if (shutdownSignals.received())
         return 0;
-    createDeliveredCatalogue(settings);
+    createDeliveredCatalogue(settings, shutdownSignals);
     if (shutdownSignals.received())
         return 0;
     try {

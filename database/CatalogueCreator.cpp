@@ -75,6 +75,11 @@ QImage emblem(const QString& nickname, int key) {
     return image;
 }
 
+void stopWhenRequested(const CatalogueCreator::StopRequest& stopRequested) {
+    if (stopRequested && stopRequested())
+        throw DatabaseError(QStringLiteral("Creating the catalogue was stopped"));
+}
+
 void removeCatalogue(const QString& databasePath) {
     QFile::remove(databasePath);
     QDir(CatalogueCreator::filesFolder(databasePath)).removeRecursively();
@@ -82,12 +87,13 @@ void removeCatalogue(const QString& databasePath) {
 
 } // namespace
 
-void CatalogueCreator::create(const QString& databasePath, const ConnectionSettings& settings, Writes writes) {
-    build(databasePath, settings, writes, true);
+void CatalogueCreator::create(const QString& databasePath, const ConnectionSettings& settings, Writes writes,
+                              const StopRequest& stopRequested) {
+    build(databasePath, settings, writes, true, stopRequested);
 }
 
 void CatalogueCreator::createEmpty(const QString& databasePath, const ConnectionSettings& settings, Writes writes) {
-    build(databasePath, settings, writes, false);
+    build(databasePath, settings, writes, false, {});
 }
 
 bool CatalogueCreator::exists(const QString& databasePath) {
@@ -107,10 +113,11 @@ QString CatalogueCreator::sampleScript() {
     return resourceText(QStringLiteral("sample.sql"));
 }
 
-void CatalogueCreator::runScript(Transaction& transaction, const QString& script) {
+void CatalogueCreator::runScript(Transaction& transaction, const QString& script, const StopRequest& stopRequested) {
     static const QRegularExpression commit(QStringLiteral(R"(^COMMIT(\s+WORK)?$)"),
                                            QRegularExpression::CaseInsensitiveOption);
     for (const QString& statement : SqlScript::statements(script)) {
+        stopWhenRequested(stopRequested);
         if (commit.match(statement).hasMatch()) {
             transaction.commit();
             continue;
@@ -122,7 +129,7 @@ void CatalogueCreator::runScript(Transaction& transaction, const QString& script
 }
 
 void CatalogueCreator::build(const QString& databasePath, const ConnectionSettings& settings, Writes writes,
-                             bool withSample) {
+                             bool withSample, const StopRequest& stopRequested) {
     ConnectionSettings creating = settings;
     creating.databaseName = databasePath;
     creating.loginPrompt = false;
@@ -136,15 +143,18 @@ void CatalogueCreator::build(const QString& databasePath, const ConnectionSettin
     // An existing file makes this fail with the server's message before anything is touched.
     connection.createDatabase();
     try {
+        stopWhenRequested(stopRequested);
         // Filled without forced writes: a catalogue that fails half-way is removed anyway.
         connection.close();
         setWrites(creating, Writes::Buffered);
+        stopWhenRequested(stopRequested);
         Transaction transaction(&connection);
-        runScript(transaction, schemaScript());
+        runScript(transaction, schemaScript(), stopRequested);
         if (withSample) {
-            runScript(transaction, sampleScript());
-            installFiles(transaction, filesFolder(databasePath));
+            runScript(transaction, sampleScript(), stopRequested);
+            installFiles(transaction, filesFolder(databasePath), stopRequested);
         }
+        stopWhenRequested(stopRequested);
         transaction.commit();
         connection.close();
         setWrites(creating, writes);
@@ -177,7 +187,7 @@ void CatalogueCreator::setWrites(const ConnectionSettings& settings, Writes writ
 }
 
 // The sample rows name their picture and notes files bare; this writes the files and stores their full paths.
-void CatalogueCreator::installFiles(Transaction& transaction, const QString& folder) {
+void CatalogueCreator::installFiles(Transaction& transaction, const QString& folder, const StopRequest& stopRequested) {
     if (!QDir().mkpath(folder))
         throw DatabaseError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
     const QDir dir(folder);
@@ -190,6 +200,7 @@ void CatalogueCreator::installFiles(Transaction& transaction, const QString& fol
     Query update(&transaction);
     update.setSql(QStringLiteral("update hero set foto = :FOTO, prim = :PRIM where key_hero = :KEY_HERO"));
     for (int row = 0; row < heroes.rowCount(); ++row) {
+        stopWhenRequested(stopRequested);
         const int key = heroes.value(row, 0).toInt();
         QVariant photo;
         if (!heroes.isNull(row, 2)) {

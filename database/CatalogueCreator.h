@@ -3,6 +3,7 @@
 #include "ConnectionSettings.h"
 
 #include <QString>
+#include <functional>
 
 class Transaction;
 
@@ -15,12 +16,16 @@ public:
     // committed; a catalogue that needs no such safety (a test's, a benchmark's) is far quicker
     // to fill without them.
     enum class Writes { Forced, Buffered };
+    // Asked between the steps of a creation (a statement, a hero's files); true stops it with a
+    // DatabaseError, and what was made is removed.
+    using StopRequest = std::function<bool()>;
 
     // Creates the database file `databasePath`, connecting as the user of `settings` over a WIN1251
     // connection in dialect 3, which the scripts are written for, without a login prompt. Fails
     // when the file exists; a creation that fails later removes what it made. Throws
     // DatabaseError. Drawing the pictures needs a QGuiApplication.
-    static void create(const QString& databasePath, const ConnectionSettings& settings, Writes writes = Writes::Forced);
+    static void create(const QString& databasePath, const ConnectionSettings& settings, Writes writes = Writes::Forced,
+                       const StopRequest& stopRequested = {});
     // The same database without any rows, pictures or notes.
     static void createEmpty(const QString& databasePath, const ConnectionSettings& settings,
                             Writes writes = Writes::Forced);
@@ -31,7 +36,7 @@ public:
 
     // Runs the statements of an isql script in `transaction`, as isql does: a definition is
     // committed at once, COMMIT commits, SET TERM changes the terminator.
-    static void runScript(Transaction& transaction, const QString& script);
+    static void runScript(Transaction& transaction, const QString& script, const StopRequest& stopRequested = {});
 
     static QString schemaScript();
     static QString sampleScript();
@@ -40,6 +45,7 @@ public:
     static void setWrites(const ConnectionSettings& settings, Writes writes);
 
 private:
-    static void build(const QString& databasePath, const ConnectionSettings& settings, Writes writes, bool withSample);
-    static void installFiles(Transaction& transaction, const QString& folder);
+    static void build(const QString& databasePath, const ConnectionSettings& settings, Writes writes, bool withSample,
+                      const StopRequest& stopRequested);
+    static void installFiles(Transaction& transaction, const QString& folder, const StopRequest& stopRequested);
 };

@@ -25,7 +25,7 @@ QString ErrorExplanation::sentence(const DatabaseError& error, const Login& logi
     if (error.hasCode(isc_network_error))
         return QStringLiteral("Сервер базы данных недоступен: он не запущен, или до него нет связи по сети.");
     if (error.hasCode(isc_io_error))
-        return QStringLiteral("Файл базы данных не открывается.");
+        return QStringLiteral("Файл базы данных недоступен: его нет, или его нельзя открыть, прочитать или записать.");
     if (error.hasCode(isc_bad_db_format))
         return QStringLiteral("Этот файл не база данных Firebird.");
     if (error.hasCode(isc_no_priv))

@@ -155,8 +155,9 @@ void CommandLineTest::startCheckReportsADialogAndFails() {
     QCOMPARE(run.status, 1);
     QCOMPARE(run.out, QString());
     // The main window's activation could not open the catalogue: the error report, then the verdict.
-    QVERIFY2(run.err.contains(QStringLiteral("Проверка запуска: окно «Каталог супергероев»: I/O error during \"open\" "
-                                             "operation for file \"%1\"")
+    QVERIFY2(run.err.contains(QStringLiteral("Проверка запуска: окно «Каталог супергероев»: Файл базы данных "
+                                             "недоступен: его нет, или его нельзя открыть, прочитать или записать.\n"
+                                             "I/O error during \"open\" operation for file \"%1\"")
                                   .arg(home.filePath(QStringLiteral("missing.fdb")))),
              qPrintable(run.err));
     QVERIFY2(run.err.endsWith(QStringLiteral("Проверка запуска: не пройдена: по пути появились окна сообщений\n")),

@@ -174,7 +174,8 @@ void StartupTest::missingDatabaseIsReportedAndTheProgramRuns_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("errorStart");
     QTest::newRow("no such file") << QByteArray()
-                                  << QStringLiteral("Файл базы данных не открывается.\nI/O error during \"open\" "
+                                  << QStringLiteral("Файл базы данных недоступен: его нет, или его нельзя открыть, "
+                                                    "прочитать или записать.\nI/O error during \"open\" "
                                                     "operation for file");
     QTest::newRow("not a database") << QByteArray("just some text, not a database\n").repeated(1000)
                                     << QStringLiteral("Этот файл не база данных Firebird.\nfile ");

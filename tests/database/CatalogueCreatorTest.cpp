@@ -31,6 +31,8 @@ private slots:
     void writeMode();
     void existingFileIsLeftAlone();
     void failedCreationLeavesNothing();
+    void stoppedCreationLeavesNothing_data();
+    void stoppedCreationLeavesNothing();
 
 private:
     QVariant single(const QString& sql);
@@ -208,6 +210,41 @@ void CatalogueCreatorTest::failedCreationLeavesNothing() {
         QVERIFY2(error.text().startsWith(QStringLiteral("Cannot create the folder ")), qPrintable(error.text()));
     }
     QVERIFY(!CatalogueCreator::exists(path));
+}
+
+void CatalogueCreatorTest::stoppedCreationLeavesNothing_data() {
+    QTest::addColumn<int>("stepsBeforeStop");
+    QTest::newRow("at the first step") << 0;
+    QTest::newRow("in the schema") << 10;
+    QTest::newRow("after the last step") << -1;
+}
+
+// A creation asked to stop (the program received a quit signal) ends at the next step, and what it had
+// made is removed.
+void CatalogueCreatorTest::stoppedCreationLeavesNothing() {
+    QFETCH(int, stepsBeforeStop);
+    QTemporaryDir folder;
+    int steps = 0;
+    if (stepsBeforeStop < 0) {
+        // The last step is the check before the commit, once every statement and file is done.
+        CatalogueCreator::create(folder.filePath(QStringLiteral("whole.fdb")), m_catalogue->settings(),
+                                 CatalogueCreator::Writes::Buffered, [&] {
+                                     ++steps;
+                                     return false;
+                                 });
+        stepsBeforeStop = steps - 1;
+        steps = 0;
+    }
+    const QString path = folder.filePath(QStringLiteral("stopped.fdb"));
+    try {
+        CatalogueCreator::create(path, m_catalogue->settings(), CatalogueCreator::Writes::Buffered,
+                                 [&] { return steps++ >= stepsBeforeStop; });
+        QFAIL("creation was not stopped");
+    } catch (const DatabaseError& error) {
+        QCOMPARE(error.text(), QStringLiteral("Creating the catalogue was stopped"));
+    }
+    QVERIFY(!CatalogueCreator::exists(path));
+    QVERIFY(!QFileInfo::exists(CatalogueCreator::filesFolder(path)));
 }
 
 QTEST_MAIN(CatalogueCreatorTest)

@@ -6,11 +6,14 @@ set(CPACK_PACKAGE_NAME superheroes)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Super heroes catalogue developers <superheroes@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue of comic-book super heroes (Qt 6, Firebird 3)")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A desktop catalogue of comic-book super heroes for a Russian-speaking user.
-It browses the heroes and their reference tables in a grid, edits them through
-SQL statements that it shows before they run, and searches them by field values.
-The first start creates an embedded Firebird catalogue with sample heroes in the
-user's data folder; a catalogue on a Firebird server works too.")
+# Lines of the extended description stay under 80 characters with the space that the control file puts
+# before each.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A desktop catalogue of comic-book super heroes for a Russian-speaking
+user. It browses the heroes and their reference tables in a grid, edits them
+through SQL statements that it shows before they run, and searches them by
+field values. The first start creates an embedded Firebird catalogue with
+sample heroes in the user's data folder; a catalogue on a Firebird server
+works too.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build dir, installs it with apt-get, starts the installed program
-# from its desktop entry as a menu does, headless on a fresh home folder, and removes the package:
+# Builds the Debian package from a build dir, checks it with lintian, installs it with apt-get, starts
+# the installed program from its desktop entry as a menu does, headless on a fresh home folder, and
+# removes the package:
 #   scripts/check-package.sh [build-dir]      (default build; configured by scripts/build.sh)
 # The start uses the program's --start-check: the run goes as usual, the login dialog is answered
 # with OK, and the main window is closed once it is shown; any other dialog fails the check.
@@ -30,6 +31,10 @@ deb=$(find "$PWD/$build_dir/package" -maxdepth 1 -name 'superheroes_*.deb' | hea
 [ -n "$deb" ] || fail "cpack made no package: $(cat "$build_dir/cpack.log")"
 say "built $deb"
 say "depends on: $(dpkg-deb --field "$deb" Depends)"
+
+# Debian's own checks of a package: an error or a warning fails; its notes for information are shown.
+lintian --fail-on error,warning --display-info "$deb" >&2 || fail "lintian found errors or warnings in $deb"
+say "lintian: no errors, no warnings"
 
 remove_package() { "${apt[@]}" purge superheroes >/dev/null 2>&1 || true; }
 remove_package

@@ -16,8 +16,9 @@ packages=(
     xvfb xauth fonts-dejavu-core fonts-liberation2
     # validating the desktop entry and the AppStream metadata
     desktop-file-utils appstream
-    # the Debian package: dpkg-shlibdeps finds its library dependencies, CPack asks `file` which files are programs
-    dpkg-dev file
+    # the Debian package: dpkg-shlibdeps finds its library dependencies, CPack asks `file` which files are
+    # programs, lintian checks the package
+    dpkg-dev file lintian
 )
 
 missing=()

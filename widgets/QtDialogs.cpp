@@ -11,12 +11,14 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTreeView>
 
 namespace {
 
@@ -94,6 +96,22 @@ void widenToTitle(QMessageBox& box) {
                   grid->columnCount());
 }
 
+// Qt's file dialog keeps the columns of its detail view at fixed widths, which cut a Russian type or
+// date short, in a dialog too small for them beside a file's name. Each column gets the width of its
+// contents, the name the rest, and the dialog room for all of them; never more than the screen.
+void giveRoomToTheDetails(QFileDialog& dialog) {
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    const int line = dialog.fontMetrics().height();
+    QSize size = dialog.sizeHint().expandedTo(QSize(64 * line, 30 * line));
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size);
+}
+
 } // namespace
 
 void QtDialogs::message(const QString& text) {
@@ -124,6 +142,7 @@ std::optional<QString> QtDialogs::openFile(const QString& filter, const QString&
     // A desktop's own dialog would speak the desktop's language; Qt's speaks the program's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new DefaultLocaleFileModel(&dialog));
+    giveRoomToTheDetails(dialog);
     if (!startFolder.isEmpty())
         dialog.setDirectory(startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

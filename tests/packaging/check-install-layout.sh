@@ -14,6 +14,10 @@ expected=(
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     usr/share/icons/hicolor/scalable/apps/superheroes.svg
+    usr/share/doc/superheroes/copyright
+    usr/share/doc/superheroes/changelog.Debian.gz
+    usr/share/man/man1/superheroes.1.gz
+    usr/share/lintian/overrides/superheroes
     usr/share/superheroes/sample.sql
     usr/share/superheroes/schema.sql
 )

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <algorithm>
 #include <ctime>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +28,37 @@ long long BenchClock::residentBytes() {
             return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
     }
     return 0;
+}
+
+long long BenchClock::minorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+double BenchClock::minorPageFaultMicroseconds() {
+    const std::size_t size = std::size_t(64) << 20;
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return 0;
+    // Small pages, as the heap's memory mostly gets.
+    madvise(memory, size, MADV_NOHUGEPAGE);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    auto* bytes = static_cast<volatile char*>(memory);
+    const long long faultsBefore = minorPageFaults();
+    const double processorBefore = processorMilliseconds();
+    for (std::size_t at = 0; at < size; at += pageSize)
+        bytes[at] = 1;
+    const double microseconds = (processorMilliseconds() - processorBefore) * 1e3;
+    const long long faults = minorPageFaults() - faultsBefore;
+    munmap(memory, size);
+    return faults > 0 ? microseconds / static_cast<double>(faults) : 0;
+}
+
+double BenchClock::systemMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3;
 }
 
 double BenchClock::processorMilliseconds() {

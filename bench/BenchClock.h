@@ -24,6 +24,13 @@ public:
 
     // Resident memory in bytes, from the kernel's own account.
     static long long residentBytes();
+    // The process's minor page faults so far: each first touch of a page of fresh memory is one.
+    static long long minorPageFaults();
+    // What one minor page fault of a small page costs here in processor time, measured by touching
+    // fresh memory a page at a time.
+    static double minorPageFaultMicroseconds();
+    // The processor time the kernel has spent for the process so far (page faults among it).
+    static double systemMilliseconds();
 
     // The times of several runs of one piece of work.
     class Samples {

@@ -95,66 +95,109 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("count"), QStringLiteral("5"));
     const BenchSetup setup({runsOption});
     const QString path = setup.cataloguePath();
-    const int runs = std::max(setup.value(runsOption).toInt(), 1);
+    const int runs = std::max(setup.value(runsOption).toInt(), 2);
     QTextStream out(stdout);
 
     QApplication::setFont(FormFont::font());
     Program::create(CatalogueGenerator::settingsFor(path));
     Form1->show();
     settle(200);
-    Form1->ui.RadioGroup1->pick(0);
-    settle(200);
     Query* heroes = DataModule2->IBQuery1;
 
     ClientApiReference reference(CatalogueGenerator::settingsFor(path));
+    // The file in the system's cache and the engine's pages read once, for both sides alike.
+    long long rows = reference.fetch(heroTable, 1LL << 62);
     StallMeter stalls;
     ProgressPaints paints;
     BenchClock::Samples referenceTimes;
-    BenchClock::Samples programTimes;
+    BenchClock::Samples laterTimes;
+    BenchClock::Time firstTime;
     double largestStall = 0;
-    double largestGrowth = 0;
-    long long rows = 0;
-    // The first run reads into memory the process has never used; later ones reuse what the dataset kept.
-    BenchClock::Time firstRatio;
-    // Alternated, so that neither side has the warmer cache throughout.
+    long long firstGrowth = 0;
+    long long firstFaults = 0;
+    long long laterFaults = 0;
+    // The kernel's share of the processor time: clearing fresh pages for their first touch among it.
+    double firstSystem = 0;
+    double laterSystem = 0;
+    // Alternated, so that neither side has the warmer cache throughout. The first run is the one a user
+    // meets: the hero table chosen for the first time in the process, its rows read into memory the
+    // process never used.
     for (int run = 0; run < runs; ++run) {
-        const BenchClock::Time referenceTime =
-            BenchClock::measure([&] { rows = reference.fetch(heroTable, 1LL << 62); });
-        referenceTimes.add(referenceTime);
+        referenceTimes.add(BenchClock::measure([&] { rows = reference.fetch(heroTable, 1LL << 62); }));
 
-        heroes->close();
-        heroes->open();
+        // Another table chosen and the heroes closed, so that choosing them prepares and opens anew.
+        if (run > 0) {
+            Form1->ui.RadioGroup1->pick(1);
+            heroes->close();
+        }
         settle(100);
         const long long before = BenchClock::residentBytes();
+        const long long faultsBefore = BenchClock::minorPageFaults();
+        const double systemBefore = BenchClock::systemMilliseconds();
         stalls.start();
-        const BenchClock::Time programTime = BenchClock::measure([&] { Form1->ui.Button4->click(); });
-        programTimes.add(programTime);
-        if (run == 0)
-            firstRatio = {programTime.wall / referenceTime.wall, programTime.processor / referenceTime.processor};
+        // From the click on the hero table to the last row painted: the prepare, the first chunk and its
+        // repaint, "Последняя" reading the rest in slices, and the window painted once it is done.
+        const BenchClock::Time programTime = BenchClock::measure([&] {
+            Form1->ui.RadioGroup1->pick(0);
+            QCoreApplication::sendPostedEvents();
+            Form1->repaint();
+            Form1->ui.Button4->click();
+            QCoreApplication::sendPostedEvents();
+            Form1->repaint();
+        });
+        const long long faults = BenchClock::minorPageFaults() - faultsBefore;
+        const double system = BenchClock::systemMilliseconds() - systemBefore;
+        if (run == 0) {
+            firstTime = programTime;
+            firstGrowth = BenchClock::residentBytes() - before;
+            firstFaults = faults;
+            firstSystem = system;
+        } else {
+            laterTimes.add(programTime);
+            laterFaults = std::max(laterFaults, faults);
+            laterSystem = std::max(laterSystem, system);
+        }
         settle(100);
         largestStall = std::max(largestStall, stalls.stop());
-        largestGrowth = std::max(largestGrowth, static_cast<double>(BenchClock::residentBytes() - before));
         if (heroes->currentRow() != heroes->rowCount() - 1 || heroes->rowCount() != rows)
             qFatal("\"Последняя\" stood on row %d of %d, not on the last of %lld", heroes->currentRow(),
                    heroes->rowCount(), rows);
     }
+    const double faultCost = BenchClock::minorPageFaultMicroseconds();
 
-    out << QStringLiteral("\"Последняя\" on %1 heroes through the main window, %2 runs of each side:\n")
+    const double referenceWall = referenceTimes.medianWall();
+    const double referenceProcessor = referenceTimes.medianProcessor();
+    out << QStringLiteral("The hero table chosen and \"Последняя\" pressed on %1 heroes through the main window,\n"
+                          "timed from the table's click to the last row painted, %2 runs of each side:\n")
                .arg(rows)
                .arg(runs)
-        << QStringLiteral("  client API, all rows:      %1\n").arg(referenceTimes.text())
-        << QStringLiteral("  program, slicing included: %1\n").arg(programTimes.text())
-        << QStringLiteral("  ratio of medians: wall %1, processor %2 (target <= 1.1)\n")
-               .arg(programTimes.medianWall() / referenceTimes.medianWall(), 0, 'f', 3)
-               .arg(programTimes.medianProcessor() / referenceTimes.medianProcessor(), 0, 'f', 3)
-        << QStringLiteral("  ratio of the first run, rows read into fresh memory: wall %1, processor %2\n")
-               .arg(firstRatio.wall, 0, 'f', 3)
-               .arg(firstRatio.processor, 0, 'f', 3)
+        << QStringLiteral("  client API, prepare and read of all rows: %1\n").arg(referenceTimes.text())
+        << QStringLiteral("  program, first run in the process:        %1 ms, processor %2 ms\n")
+               .arg(firstTime.wall, 0, 'f', 0)
+               .arg(firstTime.processor, 0, 'f', 0)
+        << QStringLiteral("  program, later runs:                      %1\n").arg(laterTimes.text())
+        << QStringLiteral(
+               "  ratio of the first run to the client API's median: wall %1, processor %2 (target <= 1.1)\n")
+               .arg(firstTime.wall / referenceWall, 0, 'f', 3)
+               .arg(firstTime.processor / referenceProcessor, 0, 'f', 3)
+        << QStringLiteral("  ratio of the later runs' median to the client API's: wall %1, processor %2 "
+                          "(target <= 1.05)\n")
+               .arg(laterTimes.medianWall() / referenceWall, 0, 'f', 3)
+               .arg(laterTimes.medianProcessor() / referenceProcessor, 0, 'f', 3)
+        << QStringLiteral(
+               "  page faults: first run %1, later runs at most %2 (a small page's fault costs %3 us here)\n")
+               .arg(firstFaults)
+               .arg(laterFaults)
+               .arg(faultCost, 0, 'f', 2)
+        << QStringLiteral("  the kernel's processor time: first run %1 ms, later runs at most %2 ms\n")
+               .arg(firstSystem, 0, 'f', 0)
+               .arg(laterSystem, 0, 'f', 0)
         << QStringLiteral("  longest stall of a 10 ms timer: %1 ms (target <= 100)\n").arg(largestStall, 0, 'f', 1)
         << QStringLiteral("  progress dialog paints: %1 in %2 runs\n").arg(paints.count).arg(runs)
-        << QStringLiteral("  memory for the fetched rows: %1 MB, %2 bytes a row (target <= 180)\n")
-               .arg(largestGrowth / 1048576.0, 0, 'f', 1)
-               .arg(largestGrowth / static_cast<double>(rows), 0, 'f', 1);
+        << QStringLiteral("  memory the first run added to the whole program (grid included): %1 MB, %2 bytes a row "
+                          "(target <= 170)\n")
+               .arg(firstGrowth / 1048576.0, 0, 'f', 1)
+               .arg(firstGrowth / static_cast<double>(rows), 0, 'f', 1);
     out.flush();
     Program::destroy();
     return 0;

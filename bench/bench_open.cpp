@@ -1,5 +1,5 @@
-// Opening the hero table and reading it to its last row through the program's own dataset, side by
-// side with Firebird's client API alone over the same connection character set.
+// Opening the hero table until a grid shows its first rows, and reading it to its last row through the program's own
+// dataset, side by side with Firebird's client API alone over the same connection character set.
 //
 //     bench_open [--small N] [--large N] [--folder DIR]
 //
@@ -10,13 +10,16 @@
 #include "CatalogueGenerator.h"
 #include "ClientApiReference.h"
 #include "Connection.h"
+#include "DataGrid.h"
+#include "DataSource.h"
 #include "Query.h"
 #include "Transaction.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QGuiApplication>
 #include <QTextStream>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -31,23 +34,44 @@ template <typename Work> double bestOf(int runs, Work&& work) {
     return samples.bestWall();
 }
 
-double openFirstRows(const QString& path, int runs) {
+// The best of `runs` timings of opening the hero table until a grid has painted its first rows: the
+// prepare, the first chunk, and the grid learning of them and painting.
+double openUntilRowsShown(const QString& path, int runs) {
     Connection connection;
     connection.setSettings(CatalogueGenerator::settingsFor(path));
     Transaction transaction(&connection);
     transaction.start();
-    return bestOf(runs, [&] {
+    QWidget window;
+    window.resize(1000, 600);
+    auto* grid = new DataGrid(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    DataSource source;
+    grid->setDataSource(&source);
+    window.show();
+    QCoreApplication::processEvents();
+    BenchClock::Samples samples;
+    for (int run = 0; run < runs; ++run) {
         Query heroes(&transaction);
         heroes.setSql(heroTable);
-        heroes.open();
-    });
+        source.setDataSet(&heroes);
+        samples.add(BenchClock::measure([&] {
+            heroes.open();
+            QCoreApplication::sendPostedEvents();
+            window.repaint();
+        }));
+        if (grid->model()->rowCount() != heroes.rowCount())
+            qFatal("the grid shows %d rows of the %d read", grid->model()->rowCount(), heroes.rowCount());
+        source.setDataSet(nullptr);
+    }
+    return samples.bestWall();
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     BenchSetup::useOffscreenPlatform();
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption smallOption(QStringLiteral("small"), QStringLiteral("Heroes in the small catalogue."),
@@ -64,8 +88,8 @@ int main(int argc, char* argv[]) {
     const QString largePath = CatalogueGenerator::catalogueIn(parser.value(folderOption), large);
     QTextStream out(stdout);
 
-    const double openSmall = openFirstRows(smallPath, 7);
-    const double openLarge = openFirstRows(largePath, 7);
+    const double openSmall = openUntilRowsShown(smallPath, 7);
+    const double openLarge = openUntilRowsShown(largePath, 7);
     double referenceSmall = 0;
     double referenceLarge = 0;
     {
@@ -74,7 +98,8 @@ int main(int argc, char* argv[]) {
         ClientApiReference large(CatalogueGenerator::settingsFor(largePath));
         referenceLarge = bestOf(7, [&] { large.fetch(heroTable, Query::chunkSize); });
     }
-    out << "open, first rows shown:\n"
+    out << "open until a grid shows the first rows (prepare, first chunk, paint; the client API prepares and reads "
+           "as many rows):\n"
         << QStringLiteral("  program   %1 heroes %2 ms, %3 heroes %4 ms: ratio %5 (target <= 1.5)\n")
                .arg(small)
                .arg(openSmall, 0, 'f', 2)

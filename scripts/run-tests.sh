@@ -2,7 +2,9 @@
 # Installs what the build and the tests need, builds, and runs the tests:
 #   scripts/run-tests.sh [build-dir] [extra cmake arguments...]
 # Starts a private Firebird server for the tests that are about the server; when it cannot,
-# those tests skip and say why, and the rest run anyway. Exits with ctest's status.
+# those tests skip and say why, and the rest run anyway. Under CI=true nothing may be left out: a
+# server that does not start ends the run, and a test that skips fails (tests/run-test.sh).
+# Exits with ctest's status.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -20,6 +22,11 @@ if server_env=$(bash scripts/start-test-server.sh 2>"$server_messages"); then
     eval "$server_env"
 else
     cat "$server_messages" >&2
+    if [ "${CI:-}" = true ]; then
+        rm -f "$server_messages"
+        echo "run-tests: no Firebird server; under CI=true the tests that are about the server must run" >&2
+        exit 1
+    fi
     echo "run-tests: no Firebird server; the tests that are about the server will be skipped" >&2
     unset CATALOGUE_TEST_SERVER_HOST CATALOGUE_TEST_SERVER_DIR CATALOGUE_TEST_SERVER_USER \
         CATALOGUE_TEST_SERVER_PASSWORD
@@ -33,5 +40,8 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 ctest --test-dir "$build_dir" --output-on-failure || status=$?
 # ctest shows the output of failed tests only; name what was skipped, and why, here.
-grep -h '^SKIP ' "$build_dir/Testing/Temporary/LastTest.log" >&2 || true
+if skipped=$(grep -h '^SKIP ' "$build_dir/Testing/Temporary/LastTest.log"); then
+    echo "run-tests: skipped, and why:" >&2
+    echo "$skipped" >&2
+fi
 exit "$status"

@@ -107,8 +107,8 @@ void ServerTest::serverRestartIsReportedOnceAndTheNextActionAttachesAgain() {
     Form1->ui.RadioGroup1->pick(1);
     QCOMPARE(AppFixture::openQueries(), (QStringList{"IBQuery10", "IBQuery2", "IBQuery7", "IBQuery8", "IBQuery9"}));
 
-    if (const QString problem = restartServer(); !problem.isEmpty())
-        QSKIP(qPrintable(problem));
+    const QString problem = restartServer();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     Form1->ui.RadioGroup1->pick(3);
     const QStringList errors = dialogs->texts(Kind::Error);
@@ -262,8 +262,8 @@ void ServerTest::serverRestartWithRowsStillToReadIsReported() {
     Form1->ui.RadioGroup1->pick(2);
     QCOMPARE(DataModule2->IBQuery3->fetchState(), Query::FetchState::Partial);
 
-    if (const QString problem = restartServer(); !problem.isEmpty())
-        QSKIP(qPrintable(problem));
+    const QString problem = restartServer();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     Form1->ui.Button4->click();
 
     const QStringList errors = dialogs->texts(Kind::Error);

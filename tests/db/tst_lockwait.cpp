@@ -6,6 +6,7 @@
 #include "TestSession.h"
 #include "Transaction.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 #include <thread>
@@ -21,6 +22,15 @@ ConnectionSettings waitingAtMost(const ConnectionSettings& settings, int lockTim
 
 const QString renameGotham = QStringLiteral("update mesto set mesto = 'Новый Готем' where key_mesto = 1");
 const QString placeOne = QStringLiteral("select mesto from mesto where key_mesto = 1");
+
+// Whether another attachment is running the renaming now, which it does while it waits for the record.
+// Each look has a connection of its own: the monitoring tables keep one picture a transaction.
+bool renamingRuns(const ConnectionSettings& settings) {
+    TestSession watcher(settings);
+    return watcher.read(QStringLiteral("select count(*) from mon$statements where mon$state = 1 and "
+                                       "mon$attachment_id <> current_connection and "
+                                       "mon$sql_text starting with 'update mesto set mesto'")) != QStringLiteral("0");
+}
 
 } // namespace
 
@@ -78,13 +88,21 @@ void LockWaitTest::changeCommittedDuringTheWaitFailsOnceAndTheRetrySucceeds() {
     TestSession mine(waitingAtMost(m_catalogue->settings(), 30));
     QElapsedTimer waited;
     waited.start();
-    // The other user commits while this one waits for the record: the wait ends then, not at the timeout.
-    std::thread committer([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        other.transaction.commit();
+    // The other user commits once this one waits for the record: the wait ends then, not at the timeout.
+    QString committerError;
+    std::thread committer([&other, &committerError, settings = m_catalogue->settings()] {
+        try {
+            const QDeadlineTimer deadline(10000);
+            while (!renamingRuns(settings) && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            other.transaction.commit();
+        } catch (const DatabaseError& error) {
+            committerError = error.text();
+        }
     });
     const QString error = databaseErrorOf([&] { mine.run(renameGotham); });
     committer.join();
+    QVERIFY2(committerError.isEmpty(), qPrintable(committerError));
     QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
     QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(error));

@@ -5,6 +5,7 @@
 #include "TestCatalogue.h"
 #include "Transaction.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -180,6 +181,7 @@ void LongReadTest::readOfRowsAlreadyThereRunsNoLongRead() {
 void LongReadTest::waitIsMarkedOnceAroundOpenAndRead() {
     QList<bool> marks;
     const DatabaseWait::Indicator previous = DatabaseWait::install([&marks](bool waiting) { marks << waiting; });
+    const auto restore = qScopeGuard([&previous] { DatabaseWait::install(previous); });
     {
         const auto places = openPlaces();
         QCOMPARE(marks, (QList<bool>{true, false}));
@@ -187,12 +189,12 @@ void LongReadTest::waitIsMarkedOnceAroundOpenAndRead() {
         places->last();
         QCOMPARE(marks, (QList<bool>{true, false, true, false}));
     }
-    DatabaseWait::install(previous);
 }
 
 void LongReadTest::waitPausesForTheLoginPrompt() {
     QList<bool> marks;
     const DatabaseWait::Indicator previous = DatabaseWait::install([&marks](bool waiting) { marks << waiting; });
+    const auto restore = qScopeGuard([&previous] { DatabaseWait::install(previous); });
     {
         const DatabaseWait outer;
         {
@@ -203,7 +205,6 @@ void LongReadTest::waitPausesForTheLoginPrompt() {
         QCOMPARE(marks, (QList<bool>{true, false, true}));
     }
     QCOMPARE(marks, (QList<bool>{true, false, true, false}));
-    DatabaseWait::install(previous);
 }
 
 QTEST_GUILESS_MAIN(LongReadTest)

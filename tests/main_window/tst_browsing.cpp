@@ -221,9 +221,9 @@ void BrowsingTest::movingBeyondTheFetchedRowsReadsOnlyAsFarAsNeeded() {
     Form1->ui.RadioGroup1->pick(1);
     Query* places = DataModule2->IBQuery2;
     QVERIFY(places->locate(QStringLiteral("MESTO"), {QStringLiteral("Город 1500")}, {}));
-    QTest::qWait(50);
     QCOMPARE(places->rowCount(), 2 * Query::chunkSize);
-    QCOMPARE(Form1->ui.DBGrid1->currentIndex().row(), places->currentRow());
+    // The grid follows the current record once the event loop has turned.
+    QTRY_COMPARE(Form1->ui.DBGrid1->currentIndex().row(), places->currentRow());
 }
 
 void BrowsingTest::lastReadsInSlicesTheGridLearningOfEach() {

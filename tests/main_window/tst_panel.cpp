@@ -458,6 +458,8 @@ void PanelTest::heroWithMissingReference_data() {
     QTest::newRow("no alliance, delete") << "Женщина-кошка" << int(Delete)
                                          << QStringList{"Готем", "Боевые искусства", "Вселенная DC", ""}
                                          << "29.02.1984";
+    // The lookup binds the key as a parameter, so an empty key is a null that names no record: an empty
+    // name, no error, and the rest of the panel filled as for any hero.
     QTest::newRow("no place, the first lookup")
         << "Халк" << int(Change) << QStringList{"", "Сверхсила", "Вселенная Marvel", "Мстители"} << "18.12.1969";
     QTest::newRow("no place and no birth date")
@@ -500,7 +502,7 @@ void PanelTest::keyWithoutReferencedRecordGivesAnEmptyName() {
         runSql(QStringLiteral("alter table hero drop constraint fk_hero_alias"));
         DataModule2->IBTransaction1->commitRetaining();
     } catch (const DatabaseError& error) {
-        QSKIP(qPrintable(QStringLiteral("the foreign key cannot be dropped here: %1").arg(error.text())));
+        QFAIL(qPrintable(QStringLiteral("the foreign key cannot be dropped: %1").arg(error.text())));
     }
     runSql(QStringLiteral("insert into hero values (gen_id(n_hero, 1), 'Тестов Тест', 'Сирота', '01.01.2000', "
                           "null, null, null, null, 999, null, null)"));
@@ -548,6 +550,8 @@ void PanelTest::filesThatCannotBeLoadedAreReportedAfterTheFill_data() {
     QTest::newRow("both, delete") << int(Delete) << true << true;
 }
 
+// A photo that cannot be loaded leaves the notes path in Edit12: left empty, a change statement run
+// next would store an empty notes path over the hero's own.
 void PanelTest::filesThatCannotBeLoadedAreReportedAfterTheFill() {
     QFETCH(int, mode);
     QFETCH(bool, badPhoto);

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
@@ -225,13 +226,13 @@ void StatementTest::referenceWithEmptyNameLooksForAnEmptyName() {
 void StatementTest::warningComesBeforeTheBoxShowsTheStatement() {
     auto* watching = new BoxWatchingDialogs;
     std::unique_ptr<Dialogs> fixtureDialogs = Dialogs::install(std::unique_ptr<Dialogs>(watching));
+    const auto restore = qScopeGuard([&fixtureDialogs] { Dialogs::install(std::move(fixtureDialogs)); });
 
     choose(mesto, add);
     ui().Edit3->setText("Готем");
     ui().Button6->click();
     const QStringList boxAtMessage = watching->boxAtMessage;
     const QString box = ui().Edit1->text();
-    Dialogs::install(std::move(fixtureDialogs));
 
     // The table choice emptied the box; the statement reaches it once the warning is closed.
     QCOMPARE(boxAtMessage, QStringList{QString()});

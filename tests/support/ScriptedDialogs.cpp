@@ -2,6 +2,8 @@
 
 #include "LongRead.h"
 
+#include <QTest>
+
 ScriptedDialogs::Scope::Scope() {
     auto dialogs = std::make_unique<ScriptedDialogs>();
     m_dialogs = dialogs.get();
@@ -10,6 +12,14 @@ ScriptedDialogs::Scope::Scope() {
 
 ScriptedDialogs::Scope::~Scope() {
     Dialogs::install(std::move(m_previous));
+    // Only inside a test function (a program started by a test has none), and only where nothing
+    // else has failed yet, so that the first failure stays the one reported.
+    if (!QTest::currentTestFunction() || QTest::currentTestFailed())
+        return;
+    if (const QStringList unexpected = m_dialogs->unexpected(); !unexpected.isEmpty()) {
+        const QString text = QStringLiteral("dialogs the test did not expect:\n") + unexpected.join(u'\n');
+        QTest::qFail(qPrintable(text), __FILE__, __LINE__);
+    }
 }
 
 void ScriptedDialogs::message(const QString& text) {
@@ -61,11 +71,39 @@ bool ScriptedDialogs::longRead(LongRead& read) {
     return !run.cancelled;
 }
 
+const QList<ScriptedDialogs::Call>& ScriptedDialogs::calls() const {
+    m_lookedAt.fill(m_calls.size());
+    return m_calls;
+}
+
 QStringList ScriptedDialogs::texts(Kind kind) const {
+    m_lookedAt[int(kind)] = m_calls.size();
     QStringList texts;
     for (const Call& call : m_calls) {
         if (call.kind == kind)
             texts << call.text;
     }
     return texts;
+}
+
+QStringList ScriptedDialogs::unexpected() const {
+    static const char* const kindNames[kindCount] = {"message",     "confirmation", "error report",
+                                                     "file dialog", "login dialog", "window"};
+    QStringList lines;
+    for (qsizetype n = 0; n < m_calls.size(); ++n) {
+        const Call& call = m_calls.at(n);
+        // A queued answer says the test expected the question; a window is what the user opened.
+        const bool needsLook = call.kind == Kind::Message || call.kind == Kind::Error || call.unanswered;
+        if (needsLook && n >= m_lookedAt[int(call.kind)])
+            lines << QStringLiteral("%1: %2").arg(QLatin1String(kindNames[int(call.kind)]), call.text);
+    }
+    const auto left = [&lines](qsizetype count, const char* what) {
+        if (count > 0)
+            lines << QStringLiteral("%1 %2 never asked for").arg(count).arg(QLatin1String(what));
+    };
+    left(confirmAnswers.size(), "confirmation answer(s)");
+    left(openFileAnswers.size(), "file dialog answer(s)");
+    left(loginAnswers.size(), "login answer(s)");
+    left(cancelAfterSlices.size(), "cancelled long read(s)");
+    return lines;
 }

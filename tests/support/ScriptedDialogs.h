@@ -7,13 +7,17 @@
 #include <QQueue>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 // The dialog seam for tests: records every call and answers from queues. An empty queue gives the
 // cautious answer (No, cancel) and the call is recorded as unanswered, so a test sees when it asked
-// more than it scripted. showModal() shows the window without blocking and records it. A long read
-// runs in slices of a few rows each, straight through, and is recorded apart from the dialogs
-// answered (longReads); it runs to its end unless cancelAfterSlices says when to cancel it.
+// more than it scripted. A test says which dialogs it expects by queueing their answers or by
+// looking at the calls (calls(), texts()); when the scope ends, an error report, message or
+// unanswered question that the test never looked at, or a queued answer never asked for, fails it. showModal() shows
+// the window without blocking and records it. A long read runs in slices of a few rows each, straight through, and is
+// recorded apart from the dialogs answered (longReads); it runs to its end unless cancelAfterSlices says when to cancel
+// it.
 //
 //     ScriptedDialogs::Scope dialogs;          // installed until the end of the scope
 //     dialogs->confirmAnswers << true;
@@ -65,9 +69,14 @@ public:
         bool cancelled = false;
     };
 
-    const QList<Call>& calls() const { return m_calls; }
+    // Both count as looking at the calls recorded so far (of that kind).
+    const QList<Call>& calls() const;
     // The texts of the recorded calls of one kind, in order.
     QStringList texts(Kind kind) const;
+
+    // What the test did not expect: the calls it never looked at that needed an answer or showed a
+    // report, and the answers left in the queues; one line each.
+    QStringList unexpected() const;
 
     QQueue<bool> confirmAnswers;
     QQueue<std::optional<QString>> openFileAnswers;
@@ -82,5 +91,9 @@ public:
     QList<LongReadRun> longReads;
 
 private:
+    static constexpr int kindCount = int(Kind::ShowModal) + 1;
+
     QList<Call> m_calls;
+    // For each kind, how many calls (of all kinds) had been recorded when the test last looked at it.
+    mutable std::array<qsizetype, kindCount> m_lookedAt{};
 };

@@ -235,17 +235,21 @@ void TestLongReadDialog::gridIsLaidOutOnceTheReadEnds() {
     QCoreApplication::processEvents();
     const int scrollBeforeRead = grid->verticalScrollBar()->maximum();
 
+    bool progressShown = false;
     bool laidOutDuringRead = false;
     bool indicatorTookUpdates = false;
     watchWhile(
         [&] {
             if (!shownProgress())
                 return;
+            progressShown = true;
             laidOutDuringRead = laidOutDuringRead || grid->verticalScrollBar()->maximum() != scrollBeforeRead;
             indicatorTookUpdates = indicatorTookUpdates || grid->verticalHeader()->updatesEnabled();
         },
         [&] { rows.last(); });
 
+    // Otherwise nothing was looked at during the read.
+    QVERIFY(progressShown);
     QVERIFY(!laidOutDuringRead);
     QVERIFY(!indicatorTookUpdates);
     // Once read, the grid knows every row and shows the last one, which is current.

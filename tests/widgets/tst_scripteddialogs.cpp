@@ -9,6 +9,7 @@ private slots:
     void answersFromQueuesThenCautiously();
     void recordsEveryCallInOrder();
     void showModalShowsWithoutBlocking();
+    void unexpectedAreTheReportsAndQuestionsNeverLookedAt();
 };
 
 void TestScriptedDialogs::answersFromQueuesThenCautiously() {
@@ -60,6 +61,38 @@ void TestScriptedDialogs::showModalShowsWithoutBlocking() {
     QCOMPARE(dialogs->shownWindows.size(), 1);
     QCOMPARE(dialogs->shownWindows.at(0), &window);
     QCOMPARE(dialogs->texts(ScriptedDialogs::Kind::ShowModal), QStringList{QStringLiteral("Form4")});
+}
+
+void TestScriptedDialogs::unexpectedAreTheReportsAndQuestionsNeverLookedAt() {
+    using Kind = ScriptedDialogs::Kind;
+    ScriptedDialogs::Scope dialogs;
+    Dialogs& seam = Dialogs::instance();
+    QWidget window;
+    window.setObjectName(QStringLiteral("Form4"));
+    dialogs->confirmAnswers << true << false;
+    dialogs->openFileAnswers << QStringLiteral("/tmp/hero.bmp");
+
+    seam.error(QStringLiteral("Empty SQL Statement."));
+    seam.message(QStringLiteral("Данный герой существует"));
+    seam.confirm(QStringLiteral("Удалить запись?"));
+    seam.showModal(&window);
+    QCOMPARE(dialogs->unexpected(), (QStringList{QStringLiteral("error report: Empty SQL Statement."),
+                                                 QStringLiteral("message: Данный герой существует"),
+                                                 QStringLiteral("1 confirmation answer(s) never asked for"),
+                                                 QStringLiteral("1 file dialog answer(s) never asked for")}));
+
+    // Looking at a kind expects what it has recorded so far, not what comes after.
+    QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
+    seam.confirm(QStringLiteral("Удалить запись?"));
+    seam.openFile(QStringLiteral("*.bmp|*.bmp"));
+    seam.confirm(QStringLiteral("Удалить запись?"));
+    seam.error(QStringLiteral("Нет связи"));
+    QCOMPARE(dialogs->unexpected(),
+             (QStringList{QStringLiteral("message: Данный герой существует"),
+                          QStringLiteral("confirmation: Удалить запись?"), QStringLiteral("error report: Нет связи")}));
+
+    QCOMPARE(dialogs->calls().size(), 8);
+    QVERIFY(dialogs->unexpected().isEmpty());
 }
 
 QTEST_MAIN(TestScriptedDialogs)

@@ -1,6 +1,5 @@
 #include "ShutdownSignals.h"
 
-#include "DatabaseError.h"
 #include "FirebirdClient.h"
 #include "LongRead.h"
 
@@ -11,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <ibase.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,21 +19,6 @@ namespace {
 // other (Qt's "Calling Qt Functions From Unix Signal Handlers"): a handler may call nothing else.
 std::atomic<int> signalWriteEnd{-1};
 int signalReadEnd = -1;
-
-using ShutdownCallbackEntry = ISC_STATUS (*)(ISC_STATUS*, FB_SHUTDOWN_CALLBACK, int, void*);
-
-// A mask of 0 takes the callback off the library's list.
-void setEngineCallback(FB_SHUTDOWN_CALLBACK callback, int mask) {
-    try {
-        const auto entry = reinterpret_cast<ShutdownCallbackEntry>(FirebirdClient::entryPoint("fb_shutdown_callback"));
-        if (!entry)
-            return;
-        ISC_STATUS_ARRAY status;
-        entry(status, callback, mask, nullptr);
-    } catch (const DatabaseError&) {
-        // Without the client library there is no engine to keep running; start-up reports the library missing.
-    }
-}
 
 } // namespace
 
@@ -62,11 +45,11 @@ ShutdownSignals::ShutdownSignals(std::function<void()> closeMainWindow, QObject*
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
 
-    setEngineCallback(engineShutdown, fb_shut_confirmation);
+    FirebirdClient::refuseShutdownOnSignal(true);
 }
 
 ShutdownSignals::~ShutdownSignals() {
-    setEngineCallback(engineShutdown, 0);
+    FirebirdClient::refuseShutdownOnSignal(false);
     // The handler stays installed (the library may have chained it) and does nothing from here on.
     ::close(signalWriteEnd.exchange(-1));
     delete m_notifier;
@@ -82,11 +65,6 @@ void ShutdownSignals::handle(int) {
         [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
     }
     errno = savedErrno;
-}
-
-int ShutdownSignals::engineShutdown(const int reason, int, void*) {
-    // Non-zero refuses the shutdown: for a signal the program ends through its own handler instead.
-    return reason == fb_shutrsn_signal ? 1 : 0;
 }
 
 void ShutdownSignals::closeProgram() {

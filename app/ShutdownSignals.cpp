@@ -1,6 +1,5 @@
 #include "ShutdownSignals.h"
 
-#include "DatabaseError.h"
 #include "FirebirdClient.h"
 #include "LongRead.h"
 
@@ -11,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <ibase.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,21 +22,6 @@ int signalReadEnd = -1;
 // Set by the handler itself, for the steps of start-up that run no event loop.
 std::atomic<bool> signalArrived{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
-
-using ShutdownCallbackEntry = ISC_STATUS (*)(ISC_STATUS*, FB_SHUTDOWN_CALLBACK, int, void*);
-
-// A mask of 0 takes the callback off the library's list.
-void setEngineCallback(FB_SHUTDOWN_CALLBACK callback, int mask) {
-    try {
-        const auto entry = reinterpret_cast<ShutdownCallbackEntry>(FirebirdClient::entryPoint("fb_shutdown_callback"));
-        if (!entry)
-            return;
-        ISC_STATUS_ARRAY status;
-        entry(status, callback, mask, nullptr);
-    } catch (const DatabaseError&) {
-        // Without the client library there is no engine to keep running; start-up reports the library missing.
-    }
-}
 
 } // namespace
 
@@ -66,11 +49,11 @@ ShutdownSignals::ShutdownSignals(std::function<void()> closeMainWindow, QObject*
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
 
-    setEngineCallback(engineShutdown, fb_shut_confirmation);
+    FirebirdClient::refuseShutdownOnSignal(true);
 }
 
 ShutdownSignals::~ShutdownSignals() {
-    setEngineCallback(engineShutdown, 0);
+    FirebirdClient::refuseShutdownOnSignal(false);
     // The handler stays installed (the library may have chained it) and does nothing from here on.
     ::close(signalWriteEnd.exchange(-1));
     delete m_notifier;
@@ -91,11 +74,6 @@ void ShutdownSignals::handle(int) {
         [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
     }
     errno = savedErrno;
-}
-
-int ShutdownSignals::engineShutdown(const int reason, int, void*) {
-    // Non-zero refuses the shutdown: for a signal the program ends through its own handler instead.
-    return reason == fb_shutrsn_signal ? 1 : 0;
 }
 
 void ShutdownSignals::closeProgram() {

@@ -31,7 +31,6 @@ public:
 private:
     void closeProgram();
     static void handle(int signal);
-    static int engineShutdown(int reason, int mask, void* argument);
 
     std::function<void()> m_closeMainWindow;
     QSocketNotifier* m_notifier = nullptr;

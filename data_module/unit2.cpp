@@ -1,6 +1,7 @@
 #include "unit2.h"
 
 #include "Connection.h"
+#include "DataGrid.h"
 #include "DataSource.h"
 #include "DatabaseError.h"
 #include "Dialogs.h"
@@ -39,28 +40,13 @@ TDataModule2::TDataModule2(const ConnectionSettings& settings, QObject* parent) 
     connect(IBDatabase1, &Connection::restored, this,
             [this] { QTimer::singleShot(0, this, guarded([this] { reopenAfterLoss(); })); });
 
-    IBQuery1 = makeQuery("IBQuery1", QStringLiteral("select * from hero "));
-    IBQuery2 = makeQuery("IBQuery2", QStringLiteral("select * from mesto"));
-    IBQuery3 = makeQuery("IBQuery3", QStringLiteral("select * from sposobnost"));
-    IBQuery4 = makeQuery("IBQuery4", QStringLiteral("select * from vselennay"));
-    IBQuery5 = makeQuery("IBQuery5", QStringLiteral("select * from alias"));
-    IBQuery6 = makeQuery("IBQuery6", QString());
-    IBQuery7 = makeQuery("IBQuery7", QStringLiteral("Select mesto from mesto"));
-    IBQuery8 = makeQuery("IBQuery8", QStringLiteral("select sposobnost from sposobnost"));
-    IBQuery9 = makeQuery("IBQuery9", QStringLiteral("select vselennay from vselennay"));
-    IBQuery10 = makeQuery("IBQuery10", QStringLiteral("select alias from alias"));
-    IBQuery11 = makeQuery("IBQuery11", QString());
-    DataSource1 = makeSource("DataSource1", IBQuery1);
-    DataSource2 = makeSource("DataSource2", IBQuery2);
-    DataSource3 = makeSource("DataSource3", IBQuery3);
-    DataSource4 = makeSource("DataSource4", IBQuery4);
-    DataSource5 = makeSource("DataSource5", IBQuery5);
-    DataSource6 = makeSource("DataSource6", IBQuery6);
-    DataSource7 = makeSource("DataSource7", IBQuery7);
-    DataSource8 = makeSource("DataSource8", IBQuery8);
-    DataSource9 = makeSource("DataSource9", IBQuery9);
-    DataSource10 = makeSource("DataSource10", IBQuery10);
-    DataSource11 = makeSource("DataSource11", IBQuery11);
+    for (std::size_t i = 0; i < components().size(); ++i) {
+        const auto [query, source] = addQuery(this, storedSql(static_cast<int>(i) + 1));
+        query->setObjectName(QStringLiteral("IBQuery%1").arg(i + 1));
+        source->setObjectName(QStringLiteral("DataSource%1").arg(i + 1));
+        this->*components()[i].query = query;
+        this->*components()[i].source = source;
+    }
 
     // The module connects as it loads. A failure here is dropped without a message: the connection
     // stays closed, and the next query that needs it asks for the login again and reports its error.
@@ -77,11 +63,51 @@ TDataModule2::~TDataModule2() {
         delete *it;
 }
 
+std::pair<Query*, DataSource*> TDataModule2::addQuery(QObject* owner, const QString& sql, DataGrid* grid) const {
+    auto* query = new Query(IBTransaction1, owner);
+    query->setSql(sql);
+    auto* source = new DataSource(owner);
+    source->setDataSet(query);
+    if (grid)
+        grid->setDataSource(source);
+    return {query, source};
+}
+
+const std::array<TDataModule2::Component, 11>& TDataModule2::components() {
+    static const std::array<Component, 11> all = {{
+        {&TDataModule2::IBQuery1, &TDataModule2::DataSource1},
+        {&TDataModule2::IBQuery2, &TDataModule2::DataSource2},
+        {&TDataModule2::IBQuery3, &TDataModule2::DataSource3},
+        {&TDataModule2::IBQuery4, &TDataModule2::DataSource4},
+        {&TDataModule2::IBQuery5, &TDataModule2::DataSource5},
+        {&TDataModule2::IBQuery6, &TDataModule2::DataSource6},
+        {&TDataModule2::IBQuery7, &TDataModule2::DataSource7},
+        {&TDataModule2::IBQuery8, &TDataModule2::DataSource8},
+        {&TDataModule2::IBQuery9, &TDataModule2::DataSource9},
+        {&TDataModule2::IBQuery10, &TDataModule2::DataSource10},
+        {&TDataModule2::IBQuery11, &TDataModule2::DataSource11},
+    }};
+    return all;
+}
+
+QString TDataModule2::storedSql(int number) {
+    if (const CatalogueTable* table = CatalogueTables::ofTable(number - 1))
+        return QString::fromUtf8(table->listQuery);
+    const int reference = number - firstNameList;
+    if (reference >= 0 && reference < CatalogueTables::referenceCount)
+        return QString::fromUtf8(CatalogueTables::references()[static_cast<std::size_t>(reference)].nameListQuery);
+    return QString();
+}
+
 QList<Query*> TDataModule2::openSharedQueries() const {
     QList<Query*> open;
-    for (Query* query : {IBQuery1, IBQuery2, IBQuery3, IBQuery4, IBQuery5, IBQuery7, IBQuery8, IBQuery9, IBQuery10}) {
-        if (query->isOpen())
-            open.append(query);
+    for (int table = 0; table < tableCount; ++table) {
+        if (tableQuery(table)->isOpen())
+            open.append(tableQuery(table));
+    }
+    for (Query* list : nameLists()) {
+        if (list->isOpen())
+            open.append(list);
     }
     return open;
 }
@@ -92,26 +118,21 @@ void TDataModule2::reopenAfterLoss() {
         query->open();
 }
 
-Query* TDataModule2::makeQuery(const char* name, const QString& sql) {
-    auto* query = new Query(IBTransaction1, this);
-    query->setObjectName(QString::fromLatin1(name));
-    query->setSql(sql);
-    return query;
-}
-
-DataSource* TDataModule2::makeSource(const char* name, Query* dataSet) {
-    auto* source = new DataSource(this);
-    source->setObjectName(QString::fromLatin1(name));
-    source->setDataSet(dataSet);
-    return source;
-}
-
 Query* TDataModule2::tableQuery(int table) const {
-    Query* const queries[tableCount] = {IBQuery1, IBQuery2, IBQuery3, IBQuery4, IBQuery5};
-    return table >= 0 && table < tableCount ? queries[table] : nullptr;
+    return table >= 0 && table < tableCount ? this->*components()[static_cast<std::size_t>(table)].query : nullptr;
 }
 
 DataSource* TDataModule2::tableSource(int table) const {
-    DataSource* const sources[tableCount] = {DataSource1, DataSource2, DataSource3, DataSource4, DataSource5};
-    return table >= 0 && table < tableCount ? sources[table] : nullptr;
+    return table >= 0 && table < tableCount ? this->*components()[static_cast<std::size_t>(table)].source : nullptr;
+}
+
+std::array<Query*, CatalogueTables::referenceCount> TDataModule2::nameLists() const {
+    std::array<Query*, CatalogueTables::referenceCount> lists;
+    for (std::size_t reference = 0; reference < lists.size(); ++reference)
+        lists[reference] = this->*components()[firstNameList - 1 + reference].query;
+    return lists;
+}
+
+DataSource* TDataModule2::nameListSource(int reference) const {
+    return this->*components()[static_cast<std::size_t>(firstNameList - 1 + reference)].source;
 }

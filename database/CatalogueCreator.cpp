@@ -2,8 +2,7 @@
 
 #include "Connection.h"
 #include "DatabaseError.h"
-#include "FirebirdClient.h"
-#include "FirebirdStatus.h"
+#include "PreparedStatement.h"
 #include "Query.h"
 #include "SqlScript.h"
 #include "Transaction.h"
@@ -14,7 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <memory>
+#include <QStandardPaths>
 
 namespace {
 
@@ -25,24 +24,11 @@ QString resourceText(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
-// Runs one statement of a script; returns its type as the server reports it.
-unsigned executeStatement(Transaction& transaction, const QString& statement) {
-    transaction.ensureStarted();
-    Connection* connection = transaction.connection();
-    FirebirdStatus status(connection->master());
-    return status.run(
-        [&] {
-            const QByteArray bytes = connection->codec().encode(statement);
-            const auto release = [](Firebird::IStatement* s) { s->release(); };
-            std::unique_ptr<Firebird::IStatement, decltype(release)> prepared(
-                connection->attachment()->prepare(&status, transaction.handle(), bytes.size(), bytes.constData(),
-                                                  connection->settings().dialect, 0),
-                release);
-            const unsigned type = prepared->getType(&status);
-            prepared->execute(&status, transaction.handle(), nullptr, nullptr, nullptr, nullptr);
-            return type;
-        },
-        &connection->codec());
+// Runs one statement of a script; true when it was a definition.
+bool executeStatement(Transaction& transaction, const QString& statement) {
+    PreparedStatement prepared(&transaction, statement);
+    prepared.execute();
+    return prepared.isDefinition();
 }
 
 // The initials of a nickname: the first letter of each of its first two words.
@@ -101,8 +87,17 @@ bool CatalogueCreator::exists(const QString& databasePath) {
 }
 
 QString CatalogueCreator::filesFolder(const QString& databasePath) {
+    const QString folderName = QStringLiteral("%1_files");
+    if (Connection::isServerName(databasePath)) {
+        // The server's path means nothing on this machine: the files go into the user's data folder,
+        // named after the database file.
+        static const QRegularExpression separators(QStringLiteral(R"([/\\:])"));
+        const QString fileName = databasePath.section(separators, -1);
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u'/' +
+               folderName.arg(QFileInfo(fileName).completeBaseName());
+    }
     const QFileInfo file(databasePath);
-    return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral("_files"));
+    return file.absoluteDir().filePath(folderName.arg(file.completeBaseName()));
 }
 
 QString CatalogueCreator::schemaScript() {
@@ -123,7 +118,7 @@ void CatalogueCreator::runScript(Transaction& transaction, const QString& script
             continue;
         }
         // Later statements use what a definition creates only once it is committed.
-        if (executeStatement(transaction, statement) == isc_info_sql_stmt_ddl)
+        if (executeStatement(transaction, statement))
             transaction.commit();
     }
 }
@@ -165,25 +160,8 @@ void CatalogueCreator::build(const QString& databasePath, const ConnectionSettin
     }
 }
 
-// The write mode belongs to the database file; an attachment that asks for a mode sets it.
 void CatalogueCreator::setWrites(const ConnectionSettings& settings, Writes writes) {
-    Firebird::IMaster* master = FirebirdClient::master();
-    FirebirdStatus status(master);
-    status.run([&] {
-        const auto dispose = [](Firebird::IXpbBuilder* builder) { builder->dispose(); };
-        std::unique_ptr<Firebird::IXpbBuilder, decltype(dispose)> dpb(
-            master->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0), dispose);
-        dpb->insertTag(&status, isc_dpb_utf8_filename);
-        dpb->insertString(&status, isc_dpb_user_name, settings.userName.toUtf8().constData());
-        dpb->insertString(&status, isc_dpb_password, settings.password.toUtf8().constData());
-        dpb->insertInt(&status, isc_dpb_force_write, writes == Writes::Forced ? 1 : 0);
-        const auto release = [](Firebird::IProvider* provider) { provider->release(); };
-        std::unique_ptr<Firebird::IProvider, decltype(release)> provider(master->getDispatcher(), release);
-        provider
-            ->attachDatabase(&status, settings.databaseName.toUtf8().constData(), dpb->getBufferLength(&status),
-                             dpb->getBuffer(&status))
-            ->detach(&status);
-    });
+    Connection::setForcedWrites(settings, writes == Writes::Forced);
 }
 
 // The sample rows name their picture and notes files bare; this writes the files and stores their full paths.

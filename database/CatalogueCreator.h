@@ -9,7 +9,8 @@ class Transaction;
 
 // Creates the catalogue database as the program ships it: the statements of schema.sql and
 // sample.sql (built into the program), and the heroes' pictures and notes installed in a folder
-// next to the database file, their full paths stored in the hero rows.
+// next to the database file (for a database on a server, in the user's data folder), their full
+// paths stored in the hero rows.
 class CatalogueCreator {
 public:
     // Forced writes make every commit reach the disk before it returns, so a crash loses nothing

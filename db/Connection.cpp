@@ -149,6 +149,35 @@ void Connection::createDatabase() {
     attach(m_settings.userName, m_settings.password, true);
 }
 
+bool Connection::isServerName(const QString& databaseName) {
+    if (databaseName.contains(QLatin1String("://")))
+        return true;
+    // A colon after a host, as the client reads the name; not one after a drive letter, nor one inside
+    // a local path.
+    const qsizetype colon = databaseName.indexOf(u':');
+    return colon > 1 && !databaseName.startsWith(u'/');
+}
+
+void Connection::setForcedWrites(const ConnectionSettings& settings, bool forced) {
+    IMaster* master = FirebirdClient::master();
+    FirebirdStatus status(master);
+    status.run([&] {
+        const auto dispose = [](IXpbBuilder* builder) { builder->dispose(); };
+        std::unique_ptr<IXpbBuilder, decltype(dispose)> dpb(
+            master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0), dispose);
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
+        dpb->insertString(&status, isc_dpb_user_name, settings.userName.toUtf8().constData());
+        dpb->insertString(&status, isc_dpb_password, settings.password.toUtf8().constData());
+        dpb->insertInt(&status, isc_dpb_force_write, forced ? 1 : 0);
+        const auto release = [](IProvider* provider) { provider->release(); };
+        std::unique_ptr<IProvider, decltype(release)> provider(master->getDispatcher(), release);
+        provider
+            ->attachDatabase(&status, settings.databaseName.toUtf8().constData(), dpb->getBufferLength(&status),
+                             dpb->getBuffer(&status))
+            ->detach(&status);
+    });
+}
+
 void Connection::attach(const QString& userName, const QString& password, bool create) {
     FirebirdStatus status(m_master);
     const auto dispose = [](IXpbBuilder* builder) { builder->dispose(); };

@@ -52,6 +52,12 @@ public:
 
     // Creates the database file named by the settings and leaves the connection open on it.
     void createDatabase();
+    // Sets whether every commit to the database file named by `settings` reaches the disk before it
+    // returns: the mode belongs to the file, and an attachment that asks for one sets it.
+    static void setForcedWrites(const ConnectionSettings& settings, bool forced);
+    // Whether a database name names a database on a server ("host:path", "host/port:path",
+    // "inet://host/path") rather than a file of this machine.
+    static bool isServerName(const QString& databaseName);
 
     void registerTransaction(Transaction* transaction) { m_transaction = transaction; }
 

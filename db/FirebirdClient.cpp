@@ -8,9 +8,16 @@
 #include <QHash>
 #include <QLibrary>
 #include <firebird/Interface.h>
+#include <ibase.h>
 
 namespace {
 using MasterEntry = Firebird::IMaster* (*)();
+using ShutdownCallbackEntry = ISC_STATUS (*)(ISC_STATUS*, FB_SHUTDOWN_CALLBACK, int, void*);
+
+int refuseSignalShutdown(const int reason, int, void*) {
+    // Non-zero refuses the shutdown.
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
 
 // The embedded engine keeps its lock files in /tmp/firebird, which the server package makes private
 // to its own user. A user who cannot write there gets a folder of their own instead.
@@ -49,4 +56,17 @@ Firebird::IMaster* FirebirdClient::master(const QString& libraryName) {
 QFunctionPointer FirebirdClient::entryPoint(const char* name, const QString& libraryName) {
     master(libraryName);
     return QLibrary::resolve(libraryName, name);
+}
+
+void FirebirdClient::refuseShutdownOnSignal(bool refuse) {
+    try {
+        const auto entry = reinterpret_cast<ShutdownCallbackEntry>(entryPoint("fb_shutdown_callback"));
+        if (!entry)
+            return;
+        ISC_STATUS_ARRAY status;
+        // A mask of 0 takes the callback off the library's list.
+        entry(status, refuseSignalShutdown, refuse ? fb_shut_confirmation : 0, nullptr);
+    } catch (const DatabaseError&) {
+        // Without the client library there is no engine to keep running.
+    }
 }

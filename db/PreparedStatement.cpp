@@ -1,11 +1,11 @@
 #include "PreparedStatement.h"
 
 #include "Connection.h"
+#include "FieldCodec.h"
 #include "FirebirdStatus.h"
 #include "RowStore.h"
 #include "Transaction.h"
 
-#include <QDate>
 #include <QRegularExpression>
 #include <cstring>
 
@@ -140,6 +140,10 @@ PreparedStatement::~PreparedStatement() {
 
 bool PreparedStatement::isSelect() const {
     return m_type == isc_info_sql_stmt_select || m_type == isc_info_sql_stmt_select_for_upd;
+}
+
+bool PreparedStatement::isDefinition() const {
+    return m_type == isc_info_sql_stmt_ddl;
 }
 
 void PreparedStatement::readFields() {
@@ -446,43 +450,39 @@ QVariant PreparedStatement::outputValue(int field) const {
     const unsigned char* value = m_output.data() + column.offset;
     short null;
     std::memcpy(&null, m_output.data() + column.nullOffset, sizeof null);
-    if (null)
+    if (null || column.packing == Packing::Nothing)
         return QVariant();
-    const TextCodec& codec = m_transaction->connection()->codec();
-    switch (column.sqlType) {
-    case SQL_VARYING: {
+    // The value in the form that a row stores it, which the field codec reads.
+    const auto* bytes = reinterpret_cast<const char*>(value);
+    std::string_view stored(bytes, column.storedSize);
+    double widened = 0;
+    QByteArray blob;
+    switch (column.packing) {
+    case Packing::Float: {
+        float single;
+        std::memcpy(&single, value, sizeof single);
+        widened = single;
+        stored = {reinterpret_cast<const char*>(&widened), sizeof widened};
+        break;
+    }
+    case Packing::Varying: {
         quint16 length;
         std::memcpy(&length, value, sizeof length);
-        return codec.decode(reinterpret_cast<const char*>(value) + sizeof length, length);
+        stored = {bytes + sizeof length, length};
+        break;
     }
-    case SQL_TEXT:
-        return codec.decode(reinterpret_cast<const char*>(value), column.length);
-    case SQL_SHORT: {
-        qint16 number;
-        std::memcpy(&number, value, sizeof number);
-        return static_cast<qlonglong>(number);
+    case Packing::Text:
+        stored = {bytes, column.length};
+        break;
+    case Packing::TextBlob:
+        blob = blobBytes(value);
+        stored = {blob.constData(), static_cast<std::size_t>(blob.size())};
+        break;
+    case Packing::Fixed4:
+    case Packing::Fixed8:
+    case Packing::Fixed:
+    case Packing::Nothing:
+        break;
     }
-    case SQL_LONG: {
-        qint32 number;
-        std::memcpy(&number, value, sizeof number);
-        return static_cast<qlonglong>(number);
-    }
-    case SQL_INT64: {
-        qint64 number;
-        std::memcpy(&number, value, sizeof number);
-        return static_cast<qlonglong>(number);
-    }
-    case SQL_DOUBLE: {
-        double number;
-        std::memcpy(&number, value, sizeof number);
-        return number;
-    }
-    case SQL_TYPE_DATE: {
-        ISC_DATE date;
-        std::memcpy(&date, value, sizeof date);
-        return QDate::fromJulianDay(date + 2400001);
-    }
-    default:
-        return QVariant();
-    }
+    return FieldCodec::value(m_fields[field], stored, m_transaction->connection()->codec());
 }

@@ -32,6 +32,8 @@ public:
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
     bool isSelect() const;
+    // A definition (CREATE, ALTER, DROP ...), which later statements see only once it is committed.
+    bool isDefinition() const;
     const QList<FieldInfo>& outputFields() const { return m_fields; }
 
     void bind(const QVariantMap& params);

@@ -3,46 +3,10 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "DatabaseWait.h"
+#include "FieldCodec.h"
 #include "LongRead.h"
 #include "PreparedStatement.h"
 #include "Transaction.h"
-
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
-#include <cmath>
-#include <cstring>
-#include <firebird/Interface.h>
-
-namespace {
-
-template <typename T> T readAs(std::string_view raw) {
-    T value;
-    std::memcpy(&value, raw.data(), sizeof value);
-    return value;
-}
-
-qint64 readInteger(std::string_view raw) {
-    switch (raw.size()) {
-    case 2:
-        return readAs<qint16>(raw);
-    case 4:
-        return readAs<qint32>(raw);
-    default:
-        return readAs<qint64>(raw);
-    }
-}
-
-// Firebird counts dates from 17 November 1858 and times in ten-thousandths of a second.
-QDate toDate(ISC_DATE date) {
-    return QDate::fromJulianDay(date + 2400001);
-}
-
-QTime toTime(ISC_TIME time) {
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(time / 10));
-}
-
-} // namespace
 
 Query::Query(Transaction* transaction, QObject* parent) : QObject(parent), m_transaction(transaction) {
     // The cursor of a dead attachment cannot be read on, nor its rows refreshed: the dataset closes.
@@ -211,61 +175,13 @@ bool Query::isNull(int row, int field) const {
 QString Query::displayText(int row, int field) const {
     if (m_store.isNull(row, field))
         return QString();
-    const std::string_view raw = m_store.raw(row, field);
-    const FieldInfo& info = this->field(field);
-    switch (info.type) {
-    case FieldType::Text:
-        return codec().decode(raw.data(), static_cast<qsizetype>(raw.size()));
-    case FieldType::Integer:
-        return QString::number(readInteger(raw));
-    case FieldType::Scaled:
-        return QString::number(static_cast<double>(readInteger(raw)) * std::pow(10.0, info.scale), 'f', -info.scale);
-    case FieldType::Double:
-        return QString::number(readAs<double>(raw), 'g', 15);
-    case FieldType::Date:
-        return toDate(readAs<ISC_DATE>(raw)).toString(QStringLiteral("dd.MM.yyyy"));
-    case FieldType::Time:
-        return toTime(readAs<ISC_TIME>(raw)).toString(QStringLiteral("hh:mm:ss"));
-    case FieldType::Timestamp: {
-        const auto stamp = readAs<ISC_TIMESTAMP>(raw);
-        return toDate(stamp.timestamp_date).toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
-               toTime(stamp.timestamp_time).toString(QStringLiteral("hh:mm:ss"));
-    }
-    case FieldType::Boolean:
-        return raw[0] ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Blob:
-        return QStringLiteral("(BLOB)");
-    }
-    return QString();
+    return FieldCodec::displayText(this->field(field), m_store.raw(row, field), codec());
 }
 
 QVariant Query::value(int row, int field) const {
     if (m_store.isNull(row, field))
         return QVariant();
-    const std::string_view raw = m_store.raw(row, field);
-    const FieldInfo& info = this->field(field);
-    switch (info.type) {
-    case FieldType::Integer:
-        return static_cast<qlonglong>(readInteger(raw));
-    case FieldType::Scaled:
-        return static_cast<double>(readInteger(raw)) * std::pow(10.0, info.scale);
-    case FieldType::Double:
-        return readAs<double>(raw);
-    case FieldType::Date:
-        return toDate(readAs<ISC_DATE>(raw));
-    case FieldType::Time:
-        return toTime(readAs<ISC_TIME>(raw));
-    case FieldType::Timestamp: {
-        const auto stamp = readAs<ISC_TIMESTAMP>(raw);
-        return QDateTime(toDate(stamp.timestamp_date), toTime(stamp.timestamp_time));
-    }
-    case FieldType::Boolean:
-        return raw[0] != 0;
-    case FieldType::Text:
-    case FieldType::Blob:
-        return displayText(row, field);
-    }
-    return QVariant();
+    return FieldCodec::value(this->field(field), m_store.raw(row, field), codec());
 }
 
 QString Query::currentText(int field) const {

@@ -1,6 +1,7 @@
 #include "RecordMatcher.h"
 
 #include "DatabaseError.h"
+#include "FieldCodec.h"
 #include "TextCodec.h"
 
 #include <cstring>
@@ -19,26 +20,6 @@ std::string_view withoutTrailingBlanks(std::string_view bytes) {
     while (!bytes.empty() && bytes.back() == ' ')
         bytes.remove_suffix(1);
     return bytes;
-}
-
-qint64 storedInteger(std::string_view raw) {
-    switch (raw.size()) {
-    case sizeof(qint16): {
-        qint16 value;
-        std::memcpy(&value, raw.data(), sizeof value);
-        return value;
-    }
-    case sizeof(qint32): {
-        qint32 value;
-        std::memcpy(&value, raw.data(), sizeof value);
-        return value;
-    }
-    default: {
-        qint64 value;
-        std::memcpy(&value, raw.data(), sizeof value);
-        return value;
-    }
-    }
 }
 
 } // namespace
@@ -172,5 +153,5 @@ bool RecordMatcher::matchesText(const Key& key, int row) const {
 }
 
 bool RecordMatcher::matchesInteger(const Key& key, int row) const {
-    return storedInteger(m_query.rows().raw(row, key.field)) == key.integer;
+    return FieldCodec::integer(m_query.rows().raw(row, key.field)) == key.integer;
 }

@@ -2,15 +2,10 @@
 
 namespace {
 
-constexpr int heroTable = 0;
-
 struct Check {
     NameKeyColumns columns;
     const char* warning;
 };
-
-const Check heroNameCheck = {{"hero", "FIO", "key_hero"}, "Данный герой существует"};
-const Check nicknameCheck = {{"hero", "NIC", "key_hero"}, "Данный ник существует"};
 
 // Warns, and only warns, when the table already holds `name`.
 std::optional<QString> check(const Check& check, const QString& name, const DuplicateCheckInput& input,
@@ -24,16 +19,18 @@ std::optional<QString> check(const Check& check, const QString& name, const Dupl
 } // namespace
 
 std::optional<QString> DuplicateChecks::warning(const DuplicateCheckInput& input, const Exists& exists) {
-    if (const ReferenceTable* reference = ReferenceTables::ofTable(input.table))
-        return check({reference->columns, reference->duplicateWarning}, input.name, input, exists);
-    if (input.table != heroTable)
+    const CatalogueTable* table = CatalogueTables::ofTable(input.table);
+    if (!table)
         return std::nullopt;
+    const Check nameCheck = {table->columns, table->duplicateWarning};
+    if (input.table != CatalogueTables::Hero)
+        return check(nameCheck, input.name, input, exists);
     // An empty hero name is not looked up; the nickname is then checked as after a name not found.
     if (!input.name.isEmpty()) {
-        if (std::optional<QString> found = check(heroNameCheck, input.name, input, exists))
+        if (std::optional<QString> found = check(nameCheck, input.name, input, exists))
             return found;
     }
-    return check(nicknameCheck, input.nickname, input, exists);
+    return check({CatalogueTables::nicknameColumns, CatalogueTables::nicknameWarning}, input.nickname, input, exists);
 }
 
 bool DuplicateChecks::fits(const QString& name, int length) {

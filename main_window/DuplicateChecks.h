@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReferenceTables.h"
+#include "CatalogueTables.h"
 
 #include <QHash>
 #include <QString>

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CatalogueTables.h"
+#include "Mode.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -7,14 +10,13 @@
 
 // What a statement is built from, read from the main window at the moment of the press.
 struct StatementInput {
-    // The mode group's index (StatementBuilder::Mode) and the table group's index (0 hero to 4 alias,
-    // -1 before the first choice).
-    int mode = -1;
+    // The chosen mode, and the table group's index (CatalogueTables' order, -1 before the first choice).
+    Mode mode = Mode::None;
     int table = -1;
     QString currentTable;
     // The panel's text for each position of the record as the user left it: positions 1 to 10 for
     // hero, position 1 (the name) for the other tables. Position 0, the key, is not read from the panel.
-    std::array<QString, 11> panel;
+    std::array<QString, HeroPosition::Notes + 1> panel;
     // The shown table's field names in the dataset's order, which is the table's column order.
     QStringList columnNames;
     // Position 0 of the grid's current record; empty when there is none.
@@ -26,9 +28,6 @@ struct StatementInput {
 // with nothing between them; values go in as the panel holds them, nothing trimmed or converted.
 class StatementBuilder {
 public:
-    enum Mode { Add = 0, Change = 1, Delete = 2, Search = 3 };
-    enum Table { Hero = 0, Mesto = 1, Sposobnost = 2, Vselennay = 3, Alias = 4 };
-
     // The statement, or nothing for the search mode, no mode, or a delete with no table chosen
     // (there is then no key column and no record to name).
     static std::optional<QString> build(const StatementInput& input);

@@ -1,6 +1,7 @@
 #include "unit1.h"
 
 #include "ActivationHook.h"
+#include "CatalogueTables.h"
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "DisabledText.h"
@@ -19,20 +20,6 @@ QString StatementText;
 
 namespace {
 
-struct TableCaptions {
-    const char* table;
-    const char* keyLabel;
-    const char* nameLabel;
-};
-
-const TableCaptions tableCaptions[TDataModule2::tableCount] = {
-    {"hero", "Ключ героя", "Фамилия Имя"},
-    {"mesto", "Ключ места", "Место рождения"},
-    {"sposobnost", "Ключ способности", "Способность"},
-    {"vselennay", "Ключ вселенной", "Вселенная"},
-    {"alias", "Ключ альянса", "Альянс"},
-};
-
 void setCaption(QLabel* label, const char* text) {
     label->setText(QString::fromUtf8(text));
     label->adjustSize();
@@ -44,8 +31,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
     move(192, 112);
     DisabledText::makeReadable(this);
-    ui.RadioGroup1->setItems({QStringLiteral("Супер герои"), QStringLiteral("Место рождения"),
-                              QStringLiteral("Способность"), QStringLiteral("Вселенная"), QStringLiteral("Альянс")});
+    QStringList tables;
+    for (const CatalogueTable& table : CatalogueTables::all())
+        tables << QString::fromUtf8(table.caption);
+    ui.RadioGroup1->setItems(tables);
     ui.RadioGroup2->setItems(
         {QStringLiteral("Добавить"), QStringLiteral("Изменить"), QStringLiteral("Удалить"), QStringLiteral("Поиск")});
     connectHandlers();
@@ -68,28 +57,26 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::bindDataModule() {
-    ui.DBLookupComboBox1->setListSource(DataModule2->DataSource7);
-    ui.DBLookupComboBox2->setListSource(DataModule2->DataSource8);
-    ui.DBLookupComboBox3->setListSource(DataModule2->DataSource9);
-    ui.DBLookupComboBox4->setListSource(DataModule2->DataSource10);
+    for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference)
+        referencePicker(reference).combo->setListSource(DataModule2->nameListSource(reference));
     ui.DBEdit1->setDataSource(DataModule2->DataSource11);
 }
 
 void TForm1::FormActivate(QObject*) {
-    DataModule2->IBQuery7->open();
-    DataModule2->IBQuery8->open();
-    DataModule2->IBQuery9->open();
-    DataModule2->IBQuery10->open();
+    for (Query* list : DataModule2->nameLists())
+        list->open();
 }
 
 void TForm1::RadioGroup1Click(QObject*) {
     const int table = ui.RadioGroup1->itemIndex();
     DataModule2->tableQuery(table)->open();
     ui.DBGrid1->setDataSource(DataModule2->tableSource(table));
-    CurrentTable = QString::fromLatin1(tableCaptions[table].table);
-    setCaption(ui.Label2, tableCaptions[table].keyLabel);
-    setCaption(ui.Label3, tableCaptions[table].nameLabel);
-    if (table == 0) {
+    DataModule2->setShownSource(ui.DBGrid1->dataSource());
+    const CatalogueTable& shown = *CatalogueTables::ofTable(table);
+    CurrentTable = QString::fromLatin1(shown.columns.table);
+    setCaption(ui.Label2, shown.keyCaption);
+    setCaption(ui.Label3, shown.nameCaption);
+    if (table == CatalogueTables::Hero) {
         setCaption(ui.Label4, "Никнейм");
         setCaption(ui.Label5, "Дата рождения");
         setCaption(ui.Label6, "Место рождения");

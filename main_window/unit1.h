@@ -48,8 +48,8 @@ public:
     void Button3Click(QObject* sender);
 
 private:
-    // The panel controls of a reference table (ReferenceTables' order): the combo that picks a name, the
-    // name edit that lies over it and the key edit beneath it.
+    // The panel controls of a reference table (in the order of CatalogueTables::references()): the combo
+    // that picks a name, the name edit that lies over it and the key edit beneath it.
     struct ReferencePicker {
         LookupComboBox* combo;
         QLineEdit* nameEdit;

@@ -1,26 +1,24 @@
 #include "unit1.h"
 
+#include "CatalogueTables.h"
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "HandlerGuard.h"
 #include "KeyPressFilter.h"
+#include "Mode.h"
 #include "PictureLoader.h"
 #include "Query.h"
-#include "ReferenceTables.h"
 #include "RtfReader.h"
 #include "SingleValueLookup.h"
 #include "unit2.h"
 #include "unit3.h"
 
-#include <algorithm>
 #include <array>
 #include <functional>
 #include <span>
 #include <stdexcept>
 
 namespace {
-
-enum Mode { AddMode = 0, ChangeMode = 1, DeleteMode = 2, SearchMode = 3 };
 
 void showAll(std::span<QWidget* const> controls) {
     for (QWidget* control : controls)
@@ -55,8 +53,6 @@ std::array<QWidget*, 26> panelRows(const Ui::TForm1& ui) {
 }
 
 constexpr std::size_t keyRowControls = 2;
-// The last position of a hero record, the notes path: filled apart, once the photo is loaded.
-constexpr int notesPosition = 10;
 
 void showHeroDetailRows(const Ui::TForm1& ui) {
     const auto rows = panelRows(ui);
@@ -68,12 +64,6 @@ QLineEdit* heroField(const Ui::TForm1& ui, int position) {
     QLineEdit* const fields[] = {ui.Edit2, ui.Edit3,     ui.Edit4,  ui.MaskEdit1, ui.Edit6, ui.Edit7,
                                  ui.Edit8, ui.MaskEdit2, ui.Edit10, ui.Edit11,    ui.Edit12};
     return fields[position];
-}
-
-bool isReferenceKey(int heroPosition) {
-    const auto& references = ReferenceTables::all();
-    return std::any_of(references.begin(), references.end(),
-                       [heroPosition](const ReferenceTable& table) { return table.heroPosition == heroPosition; });
 }
 
 // Loads the photo that Edit11 names, fills Edit12 and loads the notes that it names. A file that
@@ -89,7 +79,8 @@ QStringList loadHeroFiles(Ui::TForm1& ui) {
     };
     if (!ui.Edit11->text().isEmpty())
         attempt([&ui] { PictureLoader::load(ui.Edit11->text(), ui.Image1); });
-    fill(ui.Edit12, position(ui, notesPosition));
+    // The notes path, the last position, is filled apart, once the photo is loaded.
+    fill(ui.Edit12, position(ui, HeroPosition::Notes));
     if (!ui.Edit12->text().isEmpty())
         attempt([&ui] { RtfReader::readFile(ui.Edit12->text(), ui.RichEdit1->document()); });
     return failures;
@@ -97,8 +88,8 @@ QStringList loadHeroFiles(Ui::TForm1& ui) {
 
 void fillKeyAndName(Ui::TForm1& ui) {
     showAll(std::array<QWidget*, 4>{ui.Label2, ui.Edit2, ui.Label3, ui.Edit3});
-    fill(ui.Edit2, position(ui, 0));
-    fill(ui.Edit3, position(ui, 1));
+    fill(ui.Edit2, position(ui, CatalogueTables::keyPosition));
+    fill(ui.Edit3, position(ui, CatalogueTables::namePosition));
 }
 
 } // namespace
@@ -109,8 +100,9 @@ void TForm1::connectPanelHandlers() {
     ui.MaskEdit2->setEditMask(dateMask);
     ui.Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Each combo lists its table's names, as the server reports the column: in upper case.
-    for (int reference = 0; reference < ReferenceTables::count; ++reference) {
-        const QString field = QString::fromLatin1(ReferenceTables::all()[reference].columns.nameColumn).toUpper();
+    for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference) {
+        const QString field =
+            QString::fromLatin1(CatalogueTables::references()[reference].columns.nameColumn).toUpper();
         LookupComboBox* combo = referencePicker(reference).combo;
         combo->setKeyField(field);
         combo->setListField(field);
@@ -132,12 +124,13 @@ void TForm1::connectPanelHandlers() {
 }
 
 TForm1::ReferencePicker TForm1::referencePicker(int reference) const {
-    const std::pair<LookupComboBox*, QLineEdit*> pickers[ReferenceTables::count] = {{ui.DBLookupComboBox1, ui.Edit13},
-                                                                                    {ui.DBLookupComboBox2, ui.Edit14},
-                                                                                    {ui.DBLookupComboBox3, ui.Edit15},
-                                                                                    {ui.DBLookupComboBox4, ui.Edit16}};
+    const std::pair<LookupComboBox*, QLineEdit*> pickers[CatalogueTables::referenceCount] = {
+        {ui.DBLookupComboBox1, ui.Edit13},
+        {ui.DBLookupComboBox2, ui.Edit14},
+        {ui.DBLookupComboBox3, ui.Edit15},
+        {ui.DBLookupComboBox4, ui.Edit16}};
     const auto [combo, nameEdit] = pickers[reference];
-    return {combo, nameEdit, heroField(ui, ReferenceTables::all()[reference].heroPosition)};
+    return {combo, nameEdit, heroField(ui, CatalogueTables::references()[reference].heroPosition)};
 }
 
 void TForm1::clearPanel() {
@@ -146,12 +139,12 @@ void TForm1::clearPanel() {
     ui.Button8->hide();
     ui.Button3->hide();
     ui.Edit1->clear();
-    for (int n = 0; n <= notesPosition; ++n)
+    for (int n = HeroPosition::Key; n <= HeroPosition::Notes; ++n)
         heroField(ui, n)->clear();
     ui.Edit5->clear();
     ui.Edit9->clear();
     ui.RichEdit1->clear();
-    for (int reference = 0; reference < ReferenceTables::count; ++reference) {
+    for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference) {
         const ReferencePicker picker = referencePicker(reference);
         picker.nameEdit->hide();
         picker.combo->hide();
@@ -163,14 +156,14 @@ QStringList TForm1::showHeroRecord(bool changeMode) {
     showHeroDetailRows(ui);
     showAll(std::array<QWidget*, 2>{ui.Button8, ui.Button3});
     if (changeMode) {
-        for (int reference = 0; reference < ReferenceTables::count; ++reference)
+        for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference)
             referencePicker(reference).combo->show();
     }
 
     // Change mode shows each referenced name in the name edit over its combo, the key staying in the key
     // edit beneath; delete mode shows the name in the key edit.
-    for (int reference = 0; reference < ReferenceTables::count; ++reference) {
-        const ReferenceTable& table = ReferenceTables::all()[reference];
+    for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference) {
+        const CatalogueTable& table = CatalogueTables::references()[reference];
         const ReferencePicker picker = referencePicker(reference);
         // An empty key is bound as null and so names no record.
         const QString key = position(ui, table.heroPosition);
@@ -186,12 +179,12 @@ QStringList TForm1::showHeroRecord(bool changeMode) {
         }
     }
     if (changeMode) {
-        for (int reference = 0; reference < ReferenceTables::count; ++reference)
+        for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference)
             referencePicker(reference).nameEdit->show();
     }
 
-    for (int n = 0; n < notesPosition; ++n) {
-        if (changeMode || !isReferenceKey(n))
+    for (int n = HeroPosition::Key; n < HeroPosition::Notes; ++n) {
+        if (changeMode || !CatalogueTables::referenceAt(n))
             fill(heroField(ui, n), position(ui, n));
     }
     return loadHeroFiles(ui);
@@ -200,38 +193,40 @@ QStringList TForm1::showHeroRecord(bool changeMode) {
 void TForm1::RadioGroup2Click(QObject*) {
     clearPanel();
     // A combo shows what its key edit will hold: no pick while the key edit is empty.
-    for (int reference = 0; reference < ReferenceTables::count; ++reference)
+    for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference)
         referencePicker(reference).combo->setCurrentIndex(-1);
     ui.Image1->clear();
 
     const int table = ui.RadioGroup1->itemIndex();
-    const bool hero = table == 0;
-    const bool other = table > 0;
-    const int mode = ui.RadioGroup2->itemIndex();
+    const bool hero = table == CatalogueTables::Hero;
+    const bool other = table > CatalogueTables::Hero;
+    const auto mode = static_cast<Mode>(ui.RadioGroup2->itemIndex());
     QStringList fileFailures;
 
     switch (mode) {
-    case AddMode:
+    case Mode::Add:
         setTitle(ui, QStringLiteral("Добавить"));
         if (hero) {
             showHeroDetailRows(ui);
             showAll(std::array<QWidget*, 2>{ui.Button8, ui.Button3});
-            for (int reference = 0; reference < ReferenceTables::count; ++reference)
+            for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference)
                 referencePicker(reference).combo->show();
         } else if (other) {
             showAll(std::array<QWidget*, 2>{ui.Label3, ui.Edit3});
         }
         break;
-    case ChangeMode:
-    case DeleteMode:
-        setTitle(ui, mode == ChangeMode ? QStringLiteral("Редактировать") : QStringLiteral("Удалить"));
+    case Mode::Change:
+    case Mode::Delete:
+        setTitle(ui, mode == Mode::Change ? QStringLiteral("Редактировать") : QStringLiteral("Удалить"));
         if (hero)
-            fileFailures = showHeroRecord(mode == ChangeMode);
+            fileFailures = showHeroRecord(mode == Mode::Change);
         else if (other)
             fillKeyAndName(ui);
         break;
-    case SearchMode:
+    case Mode::Search:
         Dialogs::instance().showModal(Form3);
+        break;
+    case Mode::None:
         break;
     }
 

@@ -1,11 +1,11 @@
 #include "unit1.h"
 
+#include "CatalogueTables.h"
 #include "Connection.h"
 #include "Dialogs.h"
 #include "KeyFilter.h"
 #include "PickerStartFolder.h"
 #include "PictureLoader.h"
-#include "ReferenceTables.h"
 #include "RtfReader.h"
 #include "SingleValueLookup.h"
 #include "unit2.h"
@@ -30,7 +30,7 @@ void filterKey(QChar& key) {
 // picked name into the key edit beneath the combo: empty when no record has that name (or nothing is
 // picked).
 void TForm1::resolvePick(int reference) {
-    const NameKeyColumns& columns = ReferenceTables::all()[reference].columns;
+    const NameKeyColumns& columns = CatalogueTables::references()[reference].columns;
     const ReferencePicker picker = referencePicker(reference);
     picker.nameEdit->hide();
     picker.keyEdit->setText(SingleValueLookup::read(DataModule2->IBQuery11, ui.DBEdit1, columns.keyByName(),

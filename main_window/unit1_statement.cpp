@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "DuplicateChecks.h"
 #include "HandlerGuard.h"
+#include "Mode.h"
 #include "Query.h"
 #include "SingleValueLookup.h"
 #include "StatementBuilder.h"
@@ -21,7 +22,7 @@ Query* shownDataSet(const Ui::TForm1& ui) {
 
 StatementInput readStatementInput(const Ui::TForm1& ui) {
     StatementInput input;
-    input.mode = ui.RadioGroup2->itemIndex();
+    input.mode = static_cast<Mode>(ui.RadioGroup2->itemIndex());
     input.table = ui.RadioGroup1->itemIndex();
     input.currentTable = CurrentTable;
     input.panel = {QString(),         ui.Edit3->text(),  ui.Edit4->text(), ui.MaskEdit1->editText(),
@@ -30,7 +31,7 @@ StatementInput readStatementInput(const Ui::TForm1& ui) {
     if (const Query* dataSet = shownDataSet(ui)) {
         for (int field = 0; field < dataSet->fieldCount(); ++field)
             input.columnNames << dataSet->fieldName(field);
-        input.key = dataSet->currentText(0);
+        input.key = dataSet->currentText(CatalogueTables::keyPosition);
     }
     return input;
 }
@@ -97,15 +98,15 @@ void TForm1::connectStatementHandlers() {
 
 void TForm1::Button6Click(QObject*) {
     const StatementBoxUpdate lastStep(ui.Edit1);
-    switch (ui.RadioGroup2->itemIndex()) {
-    case StatementBuilder::Add:
+    switch (static_cast<Mode>(ui.RadioGroup2->itemIndex())) {
+    case Mode::Add:
         buildStatement(ui);
         runDuplicateChecks(ui);
         break;
-    case StatementBuilder::Change:
+    case Mode::Change:
         buildStatement(ui);
         break;
-    case StatementBuilder::Delete:
+    case Mode::Delete:
         if (Dialogs::instance().confirm(QStringLiteral("Вы действительно хотите удалить запись?")))
             buildStatement(ui);
         break;
@@ -115,11 +116,9 @@ void TForm1::Button6Click(QObject*) {
 }
 
 void TForm1::Button7Click(QObject*) {
-    Query* const nameLists[] = {DataModule2->IBQuery7, DataModule2->IBQuery8, DataModule2->IBQuery9,
-                                DataModule2->IBQuery10};
-    for (Query* list : nameLists)
+    for (Query* list : DataModule2->nameLists())
         list->close();
-    for (Query* list : nameLists)
+    for (Query* list : DataModule2->nameLists())
         list->open();
 
     Query* runner = DataModule2->IBQuery6;
@@ -129,7 +128,7 @@ void TForm1::Button7Click(QObject*) {
     // connections see it. The transaction and its open cursors go on.
     DataModule2->IBTransaction1->commitRetaining();
 
-    for (int table = StatementBuilder::Hero; table <= StatementBuilder::Alias; ++table) {
+    for (int table = 0; table < CatalogueTables::count; ++table) {
         Query* tableQuery = DataModule2->tableQuery(table);
         tableQuery->close();
         tableQuery->open();

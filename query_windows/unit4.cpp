@@ -1,39 +1,29 @@
 #include "unit4.h"
 
 #include "ActivationHook.h"
-#include "DataSource.h"
 #include "DisabledText.h"
 #include "Query.h"
 #include "unit2.h"
 
+#include <tuple>
+
 TForm4* Form4 = nullptr;
-
-namespace {
-
-// A query of this window on the data module's one transaction, shown by `grid`.
-Query* makeQuery(QObject* owner, const QString& sql, DataSource*& source, DataGrid* grid) {
-    auto* query = new Query(DataModule2->IBTransaction1, owner);
-    query->setSql(sql);
-    source = new DataSource(owner);
-    source->setDataSet(query);
-    grid->setDataSource(source);
-    return query;
-}
-
-} // namespace
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(192, 112);
     DisabledText::makeReadable(this);
-    IBQuery1 = makeQuery(this, QStringLiteral("select * from hero order by NIC asc"), DataSource1, ui.DBGrid1);
-    IBQuery2 = makeQuery(
+    std::tie(IBQuery1, DataSource1) =
+        DataModule2->addQuery(this, QStringLiteral("select * from hero order by NIC asc"), ui.DBGrid1);
+    std::tie(IBQuery2, DataSource2) = DataModule2->addQuery(
         this, QStringLiteral("Select a.* from hero a,mesto b where a.key_mesto=b.key_mesto and b.mesto='Готем'"),
-        DataSource2, ui.DBGrid2);
-    IBQuery3 = makeQuery(this, QStringLiteral("select * from hero where key_hero<5"), DataSource3, ui.DBGrid3);
-    IBQuery4 = makeQuery(this, QStringLiteral("select * from hero where key_hero>1"), DataSource4, ui.DBGrid4);
-    IBQuery5 =
-        makeQuery(this, QStringLiteral("select * from hero where key_hero between 2 and 5"), DataSource5, ui.DBGrid5);
+        ui.DBGrid2);
+    std::tie(IBQuery3, DataSource3) =
+        DataModule2->addQuery(this, QStringLiteral("select * from hero where key_hero<5"), ui.DBGrid3);
+    std::tie(IBQuery4, DataSource4) =
+        DataModule2->addQuery(this, QStringLiteral("select * from hero where key_hero>1"), ui.DBGrid4);
+    std::tie(IBQuery5, DataSource5) =
+        DataModule2->addQuery(this, QStringLiteral("select * from hero where key_hero between 2 and 5"), ui.DBGrid5);
     ActivationHook::install(this, [this] { FormActivate(this); });
 }
 

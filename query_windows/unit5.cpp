@@ -1,11 +1,12 @@
 #include "unit5.h"
 
 #include "ActivationHook.h"
-#include "DataSource.h"
 #include "DisabledText.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 #include "unit2.h"
+
+#include <tuple>
 
 TForm5* Form5 = nullptr;
 
@@ -13,17 +14,8 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(192, 112);
     DisabledText::makeReadable(this);
-    IBQuery1 = new Query(DataModule2->IBTransaction1, this);
-    IBQuery1->setSql(QStringLiteral("select * from h_date"));
-    DataSource1 = new DataSource(this);
-    DataSource1->setDataSet(IBQuery1);
-    ui.DBGrid1->setDataSource(DataSource1);
-
-    IBQuery2 = new Query(DataModule2->IBTransaction1, this);
-    IBQuery2->setSql(QStringLiteral("select * from hr_date"));
-    DataSource2 = new DataSource(this);
-    DataSource2->setDataSet(IBQuery2);
-    ui.DBGrid2->setDataSource(DataSource2);
+    std::tie(IBQuery1, DataSource1) = DataModule2->addQuery(this, QStringLiteral("select * from h_date"), ui.DBGrid1);
+    std::tie(IBQuery2, DataSource2) = DataModule2->addQuery(this, QStringLiteral("select * from hr_date"), ui.DBGrid2);
 
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
     ActivationHook::install(this, [this] { FormActivate(this); });

@@ -1,21 +1,18 @@
 #include "unit6.h"
 
 #include "ActivationHook.h"
-#include "DataSource.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 #include "unit2.h"
+
+#include <tuple>
 
 TForm6* Form6 = nullptr;
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     move(192, 112);
-    IBQuery1 = new Query(DataModule2->IBTransaction1, this);
-    IBQuery1->setSql(QStringLiteral("select * from audit"));
-    DataSource1 = new DataSource(this);
-    DataSource1->setDataSet(IBQuery1);
-    ui.DBGrid1->setDataSource(DataSource1);
+    std::tie(IBQuery1, DataSource1) = DataModule2->addQuery(this, QStringLiteral("select * from audit"), ui.DBGrid1);
 
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
     ActivationHook::install(this, [this] { FormActivate(this); });

@@ -1,12 +1,12 @@
 #include "unit3.h"
 
 #include "ActivationHook.h"
+#include "CatalogueTables.h"
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "HandlerGuard.h"
 #include "NameLocator.h"
 #include "SearchCriteria.h"
-#include "unit1.h"
 #include "unit2.h"
 
 #include <QRegularExpression>
@@ -17,8 +17,6 @@ namespace {
 
 const QString noTableText = QStringLiteral("Сначала выберите таблицу в главном окне");
 const QString cancelledText = QStringLiteral("Поиск отменён");
-// The name of a record: the second field of every catalogue table.
-constexpr int nameField = 1;
 
 // A found value as the list box shows it: dates as the grids show them, a null field as no text.
 QString valueText(const QVariant& value) {
@@ -89,7 +87,7 @@ void TForm3::connectHandlers() {
 }
 
 DataSource* TForm3::mainDataSource() {
-    return Form1 ? Form1->ui.DBGrid1->dataSource() : nullptr;
+    return DataModule2 ? DataModule2->shownSource() : nullptr;
 }
 
 void TForm3::setCaption(QLabel* label, const QString& text) {
@@ -257,7 +255,7 @@ void TForm3::Edit11Change(QObject*) {
     Query* dataSet = source ? source->dataSet() : nullptr;
     if (!dataSet || ui.Edit11->text().isEmpty())
         return;
-    const int row = m_locator.nearest(*dataSet, nameField, ui.Edit11->text());
+    const int row = m_locator.nearest(*dataSet, CatalogueTables::namePosition, ui.Edit11->text());
     if (searchCancelled(dataSet))
         return;
     if (row >= 0)

@@ -29,7 +29,7 @@ public:
 
 private:
     void connectHandlers();
-    // The main window grid's data source; none before a table has been chosen there.
+    // The data source that the main window's grid shows; none before a table has been chosen there.
     static DataSource* mainDataSource();
     Query::LocateOptions locateOptions() const;
     SearchCriteria criteria() const;

@@ -19,7 +19,8 @@ constexpr int timestampChars = 19;
 constexpr int maximumTextChars = 24;
 } // namespace
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_link(new DataLink(this)), m_model(new DatasetModel(this)) {
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent), m_link(new DataLink(this)), m_model(new DatasetModel(m_link, this)) {
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,7 +57,6 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_link(new DataLink(th
             showCurrentRow(m_model->query()->currentRow());
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::followGridRow);
-    connect(m_link, &DataLink::dataSetChanged, this, &DataGrid::bindDataSet);
     connect(m_link, &DataLink::currentRowChanged, this, &DataGrid::showCurrentRow);
 }
 
@@ -67,11 +67,6 @@ void DataGrid::doItemsLayout() {
     }
     QTableView::doItemsLayout();
     verticalHeader()->setUpdatesEnabled(true);
-}
-
-void DataGrid::bindDataSet() {
-    if (m_model->query() != m_link->dataSet())
-        m_model->setQuery(m_link->dataSet());
 }
 
 void DataGrid::showCurrentRow(int row) {

@@ -24,12 +24,12 @@ public:
     void doItemsLayout() override;
 
 private:
-    void bindDataSet();
     void showCurrentRow(int row);
     void followGridRow(const QModelIndex& current);
     void sizeColumns();
     int defaultColumnWidth(const FieldInfo& field) const;
 
     DataLink* m_link;
+    // Made after the link, so that it follows each change of the dataset before the grid does.
     DatasetModel* m_model;
 };

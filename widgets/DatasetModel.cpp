@@ -1,42 +1,39 @@
 #include "DatasetModel.h"
 
+#include "DataLink.h"
 #include "HandlerGuard.h"
 #include "Query.h"
 
 #include <utility>
 
-DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-void DatasetModel::setQuery(Query* query) {
-    if (m_query == query)
-        return;
-    if (m_query)
-        disconnect(m_query, nullptr, this, nullptr);
-    m_query = query;
-    if (query) {
-        connect(query, &Query::opened, this, &DatasetModel::reload);
-        connect(query, &Query::closed, this, &DatasetModel::reload);
-        connect(query, &Query::rowsFetched, this, &DatasetModel::appendFetchedRows);
-        connect(query, &Query::currentRowChanged, this, &DatasetModel::markCurrentRow);
-        connect(query, &QObject::destroyed, this, &DatasetModel::reload);
-    }
+DatasetModel::DatasetModel(DataLink* link, QObject* parent) : QAbstractTableModel(parent), m_link(link) {
+    // A dataset replaced, gone, opened or closed: the views show it anew.
+    for (auto change : {&DataLink::dataSetChanged, &DataLink::opened, &DataLink::closed})
+        connect(link, change, this, &DatasetModel::reload);
+    connect(link, &DataLink::rowsFetched, this, &DatasetModel::appendFetchedRows);
+    connect(link, &DataLink::currentRowChanged, this, &DatasetModel::markCurrentRow);
     reload();
+}
+
+Query* DatasetModel::query() const {
+    return m_link->dataSet();
 }
 
 void DatasetModel::reload() {
     beginResetModel();
-    const bool open = m_query && m_query->isOpen();
-    m_rows = open ? m_query->rowCount() : 0;
-    m_columns = open ? m_query->fieldCount() : 0;
-    m_markedRow = open ? m_query->currentRow() : -1;
+    const Query* dataSet = query();
+    const bool open = dataSet && dataSet->isOpen();
+    m_rows = open ? dataSet->rowCount() : 0;
+    m_columns = open ? dataSet->fieldCount() : 0;
+    m_markedRow = open ? dataSet->currentRow() : -1;
     endResetModel();
 }
 
 void DatasetModel::appendFetchedRows() {
     // Opening fetches its first chunk before it announces itself; the reset on opened() covers it.
-    if (!m_query || m_columns == 0)
+    if (!query() || m_columns == 0)
         return;
-    const int rows = m_query->rowCount();
+    const int rows = query()->rowCount();
     if (rows <= m_rows)
         return;
     beginInsertRows({}, m_rows, rows - 1);
@@ -65,9 +62,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_query->displayText(index.row(), index.column());
+        return query()->displayText(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        switch (m_query->field(index.column()).type) {
+        switch (query()->field(index.column()).type) {
         case FieldType::Integer:
         case FieldType::Scaled:
         case FieldType::Double:
@@ -84,15 +81,16 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section < m_columns ? m_query->fieldName(section) : QVariant();
+        return section < m_columns ? query()->fieldName(section) : QVariant();
     return section == m_markedRow ? QString(currentRowMark) : QString();
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
     // After the user cancelled a read the views do not read on by themselves (a grid standing on the
     // last row read would): the next read that the user asks for does.
-    return !parent.isValid() && m_query && m_query->fetchState() == Query::FetchState::Partial &&
-           !m_query->readCancelled();
+    const Query* dataSet = query();
+    return !parent.isValid() && dataSet && dataSet->fetchState() == Query::FetchState::Partial &&
+           !dataSet->readCancelled();
 }
 
 void DatasetModel::fetchMore(const QModelIndex& parent) {
@@ -100,5 +98,5 @@ void DatasetModel::fetchMore(const QModelIndex& parent) {
         return;
     // Views ask for more rows from inside Qt's event handling, where an exception must not pass:
     // a failed fetch goes to the default error report like any handler's error.
-    guarded([this] { m_query->fetchMore(); })();
+    guarded([dataSet = query()] { dataSet->fetchMore(); })();
 }

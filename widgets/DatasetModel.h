@@ -3,20 +3,21 @@
 #include "Query.h"
 
 #include <QAbstractTableModel>
-#include <QPointer>
 
-// A read-only table model over a dataset: one row per fetched row, one column per field, titled with
-// the field name that the server reports. Rows beyond those fetched are read a chunk at a time as a
-// view asks for more (canFetchMore/fetchMore). The vertical header marks the dataset's current row.
+class DataLink;
+
+// A read-only table model over the dataset of a data link: one row per fetched row, one column per
+// field, titled with the field name that the server reports. Rows beyond those fetched are read a chunk
+// at a time as a view asks for more (canFetchMore/fetchMore). The vertical header marks the dataset's
+// current row. It follows the dataset through the link, the one subscription of its control.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr QChar currentRowMark = QChar(0x25B6); // ▶
 
-    explicit DatasetModel(QObject* parent = nullptr);
+    explicit DatasetModel(DataLink* link, QObject* parent = nullptr);
 
-    void setQuery(Query* query);
-    Query* query() const { return m_query; }
+    Query* query() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -30,7 +31,7 @@ private:
     void appendFetchedRows();
     void markCurrentRow(int row);
 
-    QPointer<Query> m_query;
+    DataLink* m_link;
     // What the model has announced to its views; the dataset may already hold more rows when a
     // rowsFetched signal arrives, and views must see them inserted, not just appear.
     int m_rows = 0;

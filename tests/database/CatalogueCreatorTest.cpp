@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,8 @@ private slots:
     void failedCreationLeavesNothing();
     void stoppedCreationLeavesNothing_data();
     void stoppedCreationLeavesNothing();
+    void filesFolder_data();
+    void filesFolder();
 
 private:
     QVariant single(const QString& sql);
@@ -245,6 +248,43 @@ void CatalogueCreatorTest::stoppedCreationLeavesNothing() {
     }
     QVERIFY(!CatalogueCreator::exists(path));
     QVERIFY(!QFileInfo::exists(CatalogueCreator::filesFolder(path)));
+}
+
+void CatalogueCreatorTest::filesFolder_data() {
+    QTest::addColumn<QString>("databaseName");
+    // Empty for the user's data folder.
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("folderName");
+
+    QTest::newRow("local file") << "/home/user/bd/SUPERHERO.FDB"
+                                << "/home/user/bd"
+                                << "SUPERHERO_files";
+    QTest::newRow("colon inside a local path") << "/tmp/a:b/x.fdb"
+                                               << "/tmp/a:b"
+                                               << "x_files";
+    QTest::newRow("server and port") << "127.0.0.1/3095:/srv/x.fdb"
+                                     << ""
+                                     << "x_files";
+    QTest::newRow("server") << "catalogue.example.org:/srv/bd/SUPERHERO.FDB"
+                            << ""
+                            << "SUPERHERO_files";
+    QTest::newRow("server with a drive") << "server:C:\\bd\\SUPERHERO.GDB"
+                                         << ""
+                                         << "SUPERHERO_files";
+    QTest::newRow("server by URL") << "inet://server:3050//srv/x.fdb"
+                                   << ""
+                                   << "x_files";
+}
+
+// A database on a server keeps its pictures and notes on this machine, where the user finds them:
+// never in a tree under the current folder named after the server.
+void CatalogueCreatorTest::filesFolder() {
+    QFETCH(QString, databaseName);
+    QFETCH(QString, parent);
+    QFETCH(QString, folderName);
+    if (parent.isEmpty())
+        parent = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCOMPARE(CatalogueCreator::filesFolder(databaseName), parent + u'/' + folderName);
 }
 
 QTEST_MAIN(CatalogueCreatorTest)

@@ -1,5 +1,4 @@
 #include "DuplicateChecks.h"
-#include "ReferenceTables.h"
 
 #include <QTest>
 
@@ -22,8 +21,6 @@ private slots:
     void warning();
     void fits_data();
     void fits();
-    void referenceTablesFindNamesAndKeys_data();
-    void referenceTablesFindNamesAndKeys();
 };
 
 void DuplicateChecksTest::warning_data() {
@@ -149,34 +146,6 @@ void DuplicateChecksTest::fits() {
     QFETCH(QString, name);
     QFETCH(int, length);
     QTEST(DuplicateChecks::fits(name, length), "fits");
-}
-
-void DuplicateChecksTest::referenceTablesFindNamesAndKeys_data() {
-    QTest::addColumn<int>("table");
-    QTest::addColumn<int>("heroPosition");
-    QTest::addColumn<QString>("keyByName");
-    QTest::addColumn<QString>("nameByKey");
-
-    QTest::newRow("mesto") << mesto << 4 << "Select key_mesto from mesto where mesto=:NAME"
-                           << "Select mesto from mesto where key_mesto=:KEY";
-    QTest::newRow("sposobnost") << sposobnost << 5 << "Select key_sposobnost from sposobnost where sposobnost=:NAME"
-                                << "Select sposobnost from sposobnost where key_sposobnost=:KEY";
-    QTest::newRow("vselennay") << vselennay << 6 << "Select key_vselennay from vselennay where vselennay=:NAME"
-                               << "Select vselennay from vselennay where key_vselennay=:KEY";
-    QTest::newRow("alias") << alias << 8 << "Select key_alias from alias where alias=:NAME"
-                           << "Select alias from alias where key_alias=:KEY";
-}
-
-void DuplicateChecksTest::referenceTablesFindNamesAndKeys() {
-    QFETCH(int, table);
-    const ReferenceTable* reference = ReferenceTables::ofTable(table);
-    QVERIFY(reference);
-    QCOMPARE(&ReferenceTables::all()[table - 1], reference);
-    QTEST(reference->heroPosition, "heroPosition");
-    QTEST(reference->columns.keyByName(), "keyByName");
-    QTEST(reference->columns.nameByKey(), "nameByKey");
-    QVERIFY(!ReferenceTables::ofTable(hero));
-    QVERIFY(!ReferenceTables::ofTable(none));
 }
 
 QTEST_APPLESS_MAIN(DuplicateChecksTest)

@@ -34,7 +34,7 @@ void StatementBuilderTest::build_data() {
     QTest::addColumn<bool>("built");
     QTest::addColumn<QString>("statement");
 
-    const int add = StatementBuilder::Add, change = StatementBuilder::Change, del = StatementBuilder::Delete;
+    const int add = int(Mode::Add), change = int(Mode::Change), del = int(Mode::Delete);
     const QStringList hero = {"Иванов Иван", "Ник",        "01.02.1990", "3",         "1",
                               "2",           "05.06.1995", "4",          "C:\\a.bmp", "C:\\a.rtf"};
     const QStringList emptyHero = {"", "", untouchedDate, "", "", "", untouchedDate, "", "", ""};
@@ -114,7 +114,7 @@ void StatementBuilderTest::build_data() {
     QTest::newRow("delete, no table") << del << -1 << QStringList{"Москва"} << "" << false << QString();
 
     // Modes that build nothing.
-    QTest::newRow("search") << int(StatementBuilder::Search) << 1 << QStringList{"Москва"} << "7" << false << QString();
+    QTest::newRow("search") << int(Mode::Search) << 1 << QStringList{"Москва"} << "7" << false << QString();
     QTest::newRow("no mode") << -1 << 0 << hero << "7" << false << QString();
 }
 
@@ -127,7 +127,7 @@ void StatementBuilderTest::build() {
     QFETCH(QString, statement);
 
     StatementInput input;
-    input.mode = mode;
+    input.mode = static_cast<Mode>(mode);
     input.table = table;
     if (table >= 0) {
         input.currentTable = QString::fromLatin1(tableNames[table]);

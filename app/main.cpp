@@ -10,6 +10,7 @@
 #include "QtTranslations.h"
 #include "ShutdownSignals.h"
 #include "StartCheck.h"
+#include "WindowPlacement.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -72,6 +73,9 @@ int main(int argc, char* argv[]) {
     const ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
     if (!problem.isEmpty())
         Dialogs::instance().message(problem);
+    else
+        // The windows' places are kept beside the settings; a file that could not be read is left alone.
+        WindowPlacement::setSettingsFile(Configuration::filePath());
     createDeliveredCatalogue(settings);
 
     try {

@@ -5,6 +5,7 @@
 #include "DuplicateChecks.h"
 #include "HandlerGuard.h"
 #include "Query.h"
+#include "RunSummary.h"
 #include "SingleValueLookup.h"
 #include "StatementBuilder.h"
 #include "Transaction.h"
@@ -115,6 +116,8 @@ void TForm1::Button6Click(QObject*) {
 }
 
 void TForm1::Button7Click(QObject*) {
+    // The status line speaks of this run only.
+    ui.StatusBar1->clearMessage();
     Query* const nameLists[] = {DataModule2->IBQuery7, DataModule2->IBQuery8, DataModule2->IBQuery9,
                                 DataModule2->IBQuery10};
     for (Query* list : nameLists)
@@ -124,10 +127,11 @@ void TForm1::Button7Click(QObject*) {
 
     Query* runner = DataModule2->IBQuery6;
     runner->setSql(ui.Edit1->text());
-    runner->execSql();
+    const AffectedRecords affected = runner->execSql();
     // Made durable at once: a crash or a killed session loses nothing the user has run, and other
     // connections see it. The transaction and its open cursors go on.
     DataModule2->IBTransaction1->commitRetaining();
+    ui.StatusBar1->showMessage(RunSummary::text(affected));
 
     for (int table = StatementBuilder::Hero; table <= StatementBuilder::Alias; ++table) {
         Query* tableQuery = DataModule2->tableQuery(table);

@@ -5,13 +5,14 @@
 #include "DisabledText.h"
 #include "HandlerGuard.h"
 #include "Query.h"
+#include "WindowContent.h"
+#include "WindowPlacement.h"
 #include "unit2.h"
 
 TForm5* Form5 = nullptr;
 
 TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
-    move(192, 112);
     DisabledText::makeReadable(this);
     IBQuery1 = new Query(DataModule2->IBTransaction1, this);
     IBQuery1->setSql(QStringLiteral("select * from h_date"));
@@ -27,6 +28,17 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
 
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
     ActivationHook::install(this, [this] { FormActivate(this); });
+    ui.DBGrid1->setAccessibleName(IBQuery1->sql());
+    ui.DBGrid2->setAccessibleName(IBQuery2->sql());
+    // The caption's accelerator letter is a Latin x; the name is the Russian word.
+    ui.Button1->setAccessibleName(QStringLiteral("Выход"));
+    // Extra height goes half to each grid, extra width to both grids and statement boxes.
+    WindowContent::install(this, {{ui.DBGrid1, 0, 0, 1, 0.5},
+                                  {ui.Edit1, 0, 0.5, 1, 0},
+                                  {ui.DBGrid2, 0, 0.5, 1, 0.5},
+                                  {ui.Edit2, 0, 1, 1, 0},
+                                  {ui.Button1, 0.5, 1, 0, 0}});
+    WindowPlacement::install(this, QPoint(192, 112));
 }
 
 // h_date is read at the first activation only; hr_date, ages as of today, at every one.

@@ -4,13 +4,14 @@
 #include "DataSource.h"
 #include "HandlerGuard.h"
 #include "Query.h"
+#include "WindowContent.h"
+#include "WindowPlacement.h"
 #include "unit2.h"
 
 TForm6* Form6 = nullptr;
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
-    move(192, 112);
     IBQuery1 = new Query(DataModule2->IBTransaction1, this);
     IBQuery1->setSql(QStringLiteral("select * from audit"));
     DataSource1 = new DataSource(this);
@@ -19,6 +20,12 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
 
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
     ActivationHook::install(this, [this] { FormActivate(this); });
+    ui.DBGrid1->setAccessibleName(IBQuery1->sql());
+    // The caption's accelerator letter is a Latin x; the name is the Russian word.
+    ui.Button1->setAccessibleName(QStringLiteral("Выход"));
+    // The grid takes the extra room; the button stays below its middle.
+    WindowContent::install(this, {{ui.DBGrid1, 0, 0, 1, 1}, {ui.Button1, 0.5, 1, 0, 0}});
+    WindowPlacement::install(this, QPoint(192, 112));
 }
 
 // Read at the first showing only: later changes show at the next start of the program.

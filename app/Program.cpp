@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "HandlerGuard.h"
 #include "ShutdownSignals.h"
+#include "WindowPlacement.h"
 #include "unit1.h"
 #include "unit2.h"
 #include "unit3.h"
@@ -44,6 +45,9 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
     const ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
     if (!problem.isEmpty() && !shutdownSignals.received())
         Dialogs::instance().message(problem);
+    if (problem.isEmpty())
+        // The windows' places are kept beside the settings; a file with a problem is left as it is.
+        WindowPlacement::setSettingsFile(Configuration::filePath());
     if (shutdownSignals.received())
         return 0;
     createDeliveredCatalogue(settings, shutdownSignals);

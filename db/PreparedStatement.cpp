@@ -7,6 +7,7 @@
 #include "Transaction.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 
 using namespace Firebird;
@@ -328,6 +329,53 @@ void PreparedStatement::execute() {
                                  hasOutput ? m_output.data() : nullptr);
         },
         &connection->codec());
+}
+
+AffectedRecords PreparedStatement::affectedRecords() const {
+    AffectedRecords affected;
+    switch (m_type) {
+    case isc_info_sql_stmt_insert:
+        affected.kind = AffectedRecords::Kind::Insert;
+        break;
+    case isc_info_sql_stmt_update:
+        affected.kind = AffectedRecords::Kind::Update;
+        break;
+    case isc_info_sql_stmt_delete:
+        affected.kind = AffectedRecords::Kind::Delete;
+        break;
+    default:
+        break;
+    }
+    Connection* connection = m_transaction->connection();
+    FirebirdStatus status(connection);
+    const unsigned char items[] = {isc_info_sql_records, isc_info_end};
+    unsigned char buffer[64] = {};
+    status.run([&] { m_statement->getInfo(&status, sizeof items, items, sizeof buffer, buffer); });
+    // isc_info_sql_records, its length, then one clump per count: item, length, little-endian value.
+    const auto number = [&buffer](std::size_t at, unsigned length) {
+        qint64 value = 0;
+        for (unsigned byte = 0; byte < length; ++byte)
+            value |= static_cast<qint64>(buffer[at + byte]) << (8 * byte);
+        return value;
+    };
+    if (buffer[0] != isc_info_sql_records)
+        return affected;
+    const std::size_t end = std::min<std::size_t>(3 + number(1, 2), sizeof buffer);
+    for (std::size_t at = 3; at + 3 <= end && buffer[at] != isc_info_end;) {
+        const unsigned char item = buffer[at];
+        const auto length = static_cast<unsigned>(number(at + 1, 2));
+        if (at + 3 + length > end)
+            break;
+        const qint64 count = number(at + 3, length);
+        if (item == isc_info_req_insert_count)
+            affected.inserted = count;
+        else if (item == isc_info_req_update_count)
+            affected.updated = count;
+        else if (item == isc_info_req_delete_count)
+            affected.deleted = count;
+        at += 3 + length;
+    }
+    return affected;
 }
 
 QByteArray PreparedStatement::blobBytes(const void* blobId) const {

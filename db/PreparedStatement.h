@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AffectedRecords.h"
 #include "FieldInfo.h"
 
 #include <QDeadlineTimer>
@@ -44,6 +45,9 @@ public:
     void closeCursor();
     bool hasCursor() const { return m_cursor != nullptr; }
     void execute();
+    // After execute(): the statement's kind and the server's counts of the rows it inserted, updated
+    // and deleted.
+    AffectedRecords affectedRecords() const;
 
     QVariant outputValue(int field) const;
 

@@ -59,7 +59,7 @@ void Query::close() {
     emit closed();
 }
 
-void Query::execSql() {
+AffectedRecords Query::execSql() {
     if (m_sql.isEmpty())
         throw DatabaseError(QStringLiteral("Empty SQL Statement"));
     const DatabaseWait waiting;
@@ -68,6 +68,7 @@ void Query::execSql() {
         throw DatabaseError(QStringLiteral("use Open for a Select Statement"));
     statement.bind(m_params);
     statement.execute();
+    return statement.affectedRecords();
 }
 
 int Query::fetchRows(int maxRows, const QDeadlineTimer& deadline) {

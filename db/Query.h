@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AffectedRecords.h"
 #include "FieldInfo.h"
 #include "RowStore.h"
 
@@ -41,8 +42,8 @@ public:
     // The rows' memory stays for the next opening (a refresh reads into it); the query's end frees it.
     void close();
     bool isOpen() const { return m_fetchState != FetchState::Closed; }
-    // Runs a statement that returns no rows.
-    void execSql();
+    // Runs a statement that returns no rows; returns what it did.
+    AffectedRecords execSql();
 
     FetchState fetchState() const { return m_fetchState; }
     // Fetches the next chunk; returns the number of rows added.

@@ -2,11 +2,17 @@
 
 #include "ActivationHook.h"
 #include "CatalogueTables.h"
+#include "ComboListKeys.h"
+#include "Connection.h"
+#include "CoveredFocus.h"
 #include "DataSource.h"
 #include "Dialogs.h"
 #include "DisabledText.h"
 #include "HandlerGuard.h"
 #include "Query.h"
+#include "TabOrder.h"
+#include "WindowContent.h"
+#include "WindowPlacement.h"
 #include "unit2.h"
 #include "unit3.h"
 #include "unit4.h"
@@ -14,22 +20,53 @@
 #include "unit6.h"
 #include "unit7.h"
 
+#include <QLocale>
+#include <QShortcut>
+#include <QTime>
+
 TForm1* Form1 = nullptr;
 QString CurrentTable;
 QString StatementText;
 
 namespace {
 
-void setCaption(QLabel* label, const char* text) {
+// The controls that a panel label captions; a screen reader names them after it.
+QList<QWidget*> labelledControls(const Ui::TForm1& ui, const QLabel* label) {
+    const QList<std::pair<const QLabel*, QList<QWidget*>>> rows = {
+        {ui.Label2, {ui.Edit2}},
+        {ui.Label3, {ui.Edit3}},
+        {ui.Label4, {ui.Edit4}},
+        {ui.Label5, {ui.MaskEdit1, ui.Edit5}},
+        {ui.Label6, {ui.Edit13, ui.DBLookupComboBox1, ui.Edit6}},
+        {ui.Label7, {ui.Edit14, ui.DBLookupComboBox2, ui.Edit7}},
+        {ui.Label8, {ui.Edit15, ui.DBLookupComboBox3, ui.Edit8}},
+        {ui.Label9, {ui.MaskEdit2, ui.Edit9}},
+        {ui.Label10, {ui.Edit16, ui.DBLookupComboBox4, ui.Edit10}},
+        {ui.Label11, {ui.Edit11, ui.Image1}},
+        {ui.Label12, {ui.Edit12, ui.RichEdit1}},
+    };
+    for (const auto& [rowLabel, controls] : rows) {
+        if (rowLabel == label)
+            return controls;
+    }
+    return {};
+}
+
+void setCaption(const Ui::TForm1& ui, QLabel* label, const char* text) {
     label->setText(QString::fromUtf8(text));
     label->adjustSize();
+    for (QWidget* control : labelledControls(ui, label))
+        control->setAccessibleName(label->text());
+    if (label == ui.Label11)
+        ui.Button8->setAccessibleName(QStringLiteral("%1: выбрать файл").arg(label->text()));
+    if (label == ui.Label12)
+        ui.Button3->setAccessibleName(QStringLiteral("%1: выбрать файл").arg(label->text()));
 }
 
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
-    move(192, 112);
     DisabledText::makeReadable(this);
     QStringList tables;
     for (const CatalogueTable& table : CatalogueTables::all())
@@ -37,7 +74,94 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ui.RadioGroup1->setItems(tables);
     ui.RadioGroup2->setItems(
         {QStringLiteral("Добавить"), QStringLiteral("Изменить"), QStringLiteral("Удалить"), QStringLiteral("Поиск")});
+    Label14 = new QLabel(ui.StatusBar1);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    ui.StatusBar1->addPermanentWidget(Label14);
+    Label14->hide();
     connectHandlers();
+    // Moving the controls onto the window's page resets the focus chain, so the page comes first.
+    arrangeWindow();
+    arrangeKeyboard();
+}
+
+void TForm1::arrangeKeyboard() {
+    QList<QWidget*> order = {ui.DBGrid1, ui.Button1, ui.Button4};
+    order << ui.RadioGroup1->itemButtons() << ui.RadioGroup2->itemButtons();
+    order << QList<QWidget*>{ui.Edit2,
+                             ui.Edit3,
+                             ui.Edit4,
+                             ui.MaskEdit1,
+                             ui.Edit5,
+                             ui.Edit13,
+                             ui.DBLookupComboBox1,
+                             ui.Edit6,
+                             ui.Edit14,
+                             ui.DBLookupComboBox2,
+                             ui.Edit7,
+                             ui.Edit15,
+                             ui.DBLookupComboBox3,
+                             ui.Edit8,
+                             ui.MaskEdit2,
+                             ui.Edit9,
+                             ui.Edit16,
+                             ui.DBLookupComboBox4,
+                             ui.Edit10,
+                             ui.Edit11,
+                             ui.Button8,
+                             ui.Edit12,
+                             ui.Button3,
+                             ui.RichEdit1,
+                             ui.Button6,
+                             ui.Button7,
+                             ui.Edit1,
+                             ui.Button9,
+                             ui.Button2,
+                             ui.Button10,
+                             ui.Button11,
+                             ui.Button5};
+    TabOrder::set(order);
+
+    // The masked dates lie over Edit5 and Edit9, each combo over its key edit, each name edit over its
+    // combo's text; a name edit opens the list of the combo beneath it.
+    CoveredFocus::install(ui.MaskEdit1, ui.Edit5);
+    CoveredFocus::install(ui.MaskEdit2, ui.Edit9);
+    for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference) {
+        const ReferencePicker picker = referencePicker(reference);
+        CoveredFocus::install(picker.combo, picker.keyEdit);
+        CoveredFocus::install(picker.nameEdit, picker.combo);
+        ComboListKeys::install(picker.nameEdit, picker.combo);
+    }
+    // The notes take no tab characters: Tab goes on to the next control.
+    ui.RichEdit1->setTabChangesFocus(true);
+
+    // Keys that press the statement buttons; the captions stay as they are.
+    const auto pressWith = [this](QPushButton* button, const QList<QKeySequence>& keys) {
+        for (const QKeySequence& key : keys)
+            connect(new QShortcut(key, this), &QShortcut::activated, button, &QPushButton::click);
+        button->setToolTip(keys.first().toString(QKeySequence::NativeText));
+    };
+    pressWith(ui.Button6, {QKeySequence(Qt::Key_F2)});
+    pressWith(ui.Button7, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+
+    ui.Edit1->setAccessibleName(ui.Label1->text());
+    ui.DBGrid1->setAccessibleName(ui.RadioGroup1->title());
+    // The caption's accelerator letter is a Latin x; the name is the Russian word.
+    ui.Button5->setAccessibleName(QStringLiteral("Выход"));
+}
+
+void TForm1::arrangeWindow() {
+    // Extra height goes half to the grid, half to the notes; extra width to the grid, the notes and
+    // the statement box. What lies below a growing control moves down with it.
+    const QList<WindowContent::Anchor> anchors = {
+        {ui.DBGrid1, 0, 0, 1, 0.5},     {ui.Button1, 0, 0.5, 0, 0},     {ui.Button4, 0, 0.5, 0, 0},
+        {ui.Button5, 1, 0.5, 0, 0},     {ui.Panel1, 0, 0.5, 0, 0},      {ui.RadioGroup1, 0, 0.5, 0, 0},
+        {ui.RadioGroup2, 0, 0.5, 0, 0}, {ui.DBEdit1, 0, 0.5, 0, 0},     {ui.MaskEdit1, 0, 0.5, 0, 0},
+        {ui.Image1, 0, 0.5, 0, 0},      {ui.RichEdit1, 0, 0.5, 1, 0.5}, {ui.Label1, 0, 1, 0, 0},
+        {ui.Edit1, 0, 1, 1, 0},         {ui.Button9, 0, 1, 0, 0},       {ui.Button10, 0, 1, 0, 0},
+        {ui.Button11, 0, 1, 0, 0},      {ui.Button2, 0, 1, 0, 0},
+    };
+    WindowContent::install(this, anchors, ui.StatusBar1);
+    WindowPlacement::install(this, QPoint(192, 112));
 }
 
 TForm1::~TForm1() = default;
@@ -60,6 +184,16 @@ void TForm1::bindDataModule() {
     for (int reference = 0; reference < CatalogueTables::referenceCount; ++reference)
         referencePicker(reference).combo->setListSource(DataModule2->nameListSource(reference));
     ui.DBEdit1->setDataSource(DataModule2->DataSource11);
+    watchConnection();
+}
+
+void TForm1::watchConnection() {
+    connect(DataModule2->IBDatabase1, &Connection::restored, this, [this] {
+        Label14->setText(QStringLiteral("Соединение с базой данных открыто заново в %1.")
+                             .arg(QLocale().toString(QTime::currentTime(), QLocale::ShortFormat)));
+        Label14->show();
+    });
+    connect(DataModule2->IBDatabase1, &Connection::lost, Label14, &QLabel::hide);
 }
 
 void TForm1::FormActivate(QObject*) {
@@ -72,20 +206,21 @@ void TForm1::RadioGroup1Click(QObject*) {
     DataModule2->tableQuery(table)->open();
     ui.DBGrid1->setDataSource(DataModule2->tableSource(table));
     DataModule2->setShownSource(ui.DBGrid1->dataSource());
+    ui.DBGrid1->setAccessibleName(ui.RadioGroup1->items().at(table));
     const CatalogueTable& shown = *CatalogueTables::ofTable(table);
     CurrentTable = QString::fromLatin1(shown.columns.table);
-    setCaption(ui.Label2, shown.keyCaption);
-    setCaption(ui.Label3, shown.nameCaption);
+    setCaption(ui, ui.Label2, shown.keyCaption);
+    setCaption(ui, ui.Label3, shown.nameCaption);
     if (table == CatalogueTables::Hero) {
-        setCaption(ui.Label4, "Никнейм");
-        setCaption(ui.Label5, "Дата рождения");
-        setCaption(ui.Label6, "Место рождения");
-        setCaption(ui.Label7, "Способность");
-        setCaption(ui.Label8, "Вселенная");
-        setCaption(ui.Label9, "1-е появление");
-        setCaption(ui.Label10, "Альянс");
-        setCaption(ui.Label11, "Фото");
-        setCaption(ui.Label12, "Примечание");
+        setCaption(ui, ui.Label4, "Никнейм");
+        setCaption(ui, ui.Label5, "Дата рождения");
+        setCaption(ui, ui.Label6, "Место рождения");
+        setCaption(ui, ui.Label7, "Способность");
+        setCaption(ui, ui.Label8, "Вселенная");
+        setCaption(ui, ui.Label9, "1-е появление");
+        setCaption(ui, ui.Label10, "Альянс");
+        setCaption(ui, ui.Label11, "Фото");
+        setCaption(ui, ui.Label12, "Примечание");
     }
 
     clearPanel();
@@ -99,8 +234,16 @@ void TForm1::Button1Click(QObject*) {
 }
 
 void TForm1::Button4Click(QObject*) {
-    if (Query* query = DataModule2->tableQuery(ui.RadioGroup1->itemIndex()))
-        query->last();
+    Query* query = DataModule2->tableQuery(ui.RadioGroup1->itemIndex());
+    if (!query)
+        return;
+    query->last();
+    // A cancelled read stands on the last row read, which is not the table's last.
+    if (query->readCancelled())
+        ui.StatusBar1->showMessage(QStringLiteral("Таблица прочитана не полностью: прочитано записей — %1.")
+                                       .arg(QLocale().toString(query->rowCount())));
+    else
+        ui.StatusBar1->clearMessage();
 }
 
 void TForm1::Button5Click(QObject*) {

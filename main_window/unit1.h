@@ -19,6 +19,8 @@ public:
     void bindDataModule();
 
     Ui::TForm1 ui;
+    // At the right of the status line: when the connection was last opened again after a loss.
+    QLabel* Label14;
 
     void FormActivate(QObject* sender);
     void RadioGroup1Click(QObject* sender);
@@ -57,6 +59,13 @@ private:
     };
 
     void connectHandlers();
+    // Tab follows the eye, covered controls take no focus, keys show and run the statement, and
+    // every input is named for a screen reader.
+    void arrangeKeyboard();
+    // The room of a larger window goes to the grid, the notes and the statement box.
+    void arrangeWindow();
+    // The status line's word on the connection, at its right.
+    void watchConnection();
     // The edit panel's modes, pickers and filters.
     void connectPanelHandlers();
     // Building and running statements.

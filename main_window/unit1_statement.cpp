@@ -6,6 +6,7 @@
 #include "HandlerGuard.h"
 #include "Mode.h"
 #include "Query.h"
+#include "RunSummary.h"
 #include "SingleValueLookup.h"
 #include "StatementBuilder.h"
 #include "Transaction.h"
@@ -116,6 +117,8 @@ void TForm1::Button6Click(QObject*) {
 }
 
 void TForm1::Button7Click(QObject*) {
+    // The status line speaks of this run only.
+    ui.StatusBar1->clearMessage();
     for (Query* list : DataModule2->nameLists())
         list->close();
     for (Query* list : DataModule2->nameLists())
@@ -123,10 +126,11 @@ void TForm1::Button7Click(QObject*) {
 
     Query* runner = DataModule2->IBQuery6;
     runner->setSql(ui.Edit1->text());
-    runner->execSql();
+    const AffectedRecords affected = runner->execSql();
     // Made durable at once: a crash or a killed session loses nothing the user has run, and other
     // connections see it. The transaction and its open cursors go on.
     DataModule2->IBTransaction1->commitRetaining();
+    ui.StatusBar1->showMessage(RunSummary::text(affected));
 
     for (int table = 0; table < CatalogueTables::count; ++table) {
         Query* tableQuery = DataModule2->tableQuery(table);

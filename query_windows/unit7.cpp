@@ -4,13 +4,14 @@
 #include "FormFont.h"
 #include "HandlerGuard.h"
 #include "SqlStatement.h"
+#include "WindowContent.h"
+#include "WindowPlacement.h"
 #include "unit2.h"
 
 TForm7* Form7 = nullptr;
 
 TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
-    move(192, 112);
     DisabledText::makeReadable(this);
     // The heading is a size larger than the window's font.
     QFont heading = FormFont::font();
@@ -24,6 +25,11 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent) {
     IBSQL1->setSql(QStringLiteral("execute procedure AGE(:NIC)"));
 
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
+    ui.Label3->setBuddy(ui.Edit2);
+    ui.Label2->setBuddy(ui.Edit3);
+    // Nothing here grows: the window only scrolls where it does not fit.
+    WindowContent::install(this, {});
+    WindowPlacement::install(this, QPoint(192, 112));
 }
 
 void TForm7::Button1Click(QObject*) {

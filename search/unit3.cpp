@@ -7,6 +7,9 @@
 #include "HandlerGuard.h"
 #include "NameLocator.h"
 #include "SearchCriteria.h"
+#include "TabOrder.h"
+#include "WindowContent.h"
+#include "WindowPlacement.h"
 #include "unit2.h"
 
 #include <QRegularExpression>
@@ -61,7 +64,6 @@ void setListText(QListWidget* list, const QString& text) {
 
 TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
-    move(238, 177);
     ui.RadioGroup2->setItems(
         {QStringLiteral("Locate"), QStringLiteral("Lookup"), QStringLiteral("Инкрементный локатор")});
     ui.RadioGroup1->setItems(
@@ -76,6 +78,45 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     m_columnBoxes = {ui.Edit1,  ui.Edit2, ui.Edit12, ui.Edit4,  ui.Edit3,  ui.Edit13, ui.Edit6, ui.Edit5,
                      ui.Edit14, ui.Edit8, ui.Edit7,  ui.Edit15, ui.Edit10, ui.Edit9,  ui.Edit16};
     connectHandlers();
+    // Extra height goes half to each grid; extra width to both grids.
+    WindowContent::install(this, {{ui.DBGrid1, 0, 0, 1, 0.5},
+                                  {ui.RadioGroup2, 0, 0.5, 0, 0},
+                                  {ui.RadioGroup1, 0, 0.5, 0, 0},
+                                  {ui.Panel1, 0, 0.5, 0, 0},
+                                  {ui.Panel2, 0, 0.5, 0, 0},
+                                  {ui.ListBox1, 0, 0.5, 0, 0},
+                                  {ui.DBGrid2, 0, 0.5, 1, 0.5}});
+    WindowPlacement::install(this, QPoint(238, 177));
+    // After the controls are on the window's page: moving them there resets the focus chain.
+    arrangeKeyboard();
+}
+
+void TForm3::arrangeKeyboard() {
+    QList<QWidget*> order = {ui.DBGrid1};
+    order << ui.RadioGroup2->itemButtons() << ui.Edit11 << ui.RadioGroup1->itemButtons();
+    // The boxes row by row, each row from left to right.
+    order << QList<QWidget*>{ui.Edit1,  ui.Edit4,    ui.Edit6,     ui.Edit8,     ui.Edit10,  ui.Edit2,  ui.Edit3,
+                             ui.Edit5,  ui.Edit7,    ui.Edit9,     ui.Edit12,    ui.Edit13,  ui.Edit14, ui.Edit15,
+                             ui.Edit16, ui.ListBox1, ui.CheckBox1, ui.CheckBox2, ui.Button1, ui.DBGrid2};
+    TabOrder::set(order);
+    nameRows();
+    ui.Edit11->setAccessibleName(ui.Panel2->title());
+    ui.DBGrid1->setAccessibleName(QStringLiteral("Записи таблицы"));
+    ui.DBGrid2->setAccessibleName(QStringLiteral("Найденная запись"));
+    ui.ListBox1->setAccessibleName(QStringLiteral("Результат поиска"));
+}
+
+// Each box is named after the label of its row and its column's number.
+void TForm3::nameRows() {
+    const QList<std::pair<const QLabel*, QList<QLineEdit*>>> rows = {
+        {ui.Label1, {ui.Edit1, ui.Edit4, ui.Edit6, ui.Edit8, ui.Edit10}},
+        {ui.Label2, {ui.Edit2, ui.Edit3, ui.Edit5, ui.Edit7, ui.Edit9}},
+        {ui.Label5, {ui.Edit12, ui.Edit13, ui.Edit14, ui.Edit15, ui.Edit16}},
+    };
+    for (const auto& [label, boxes] : rows) {
+        for (int column = 0; column < boxes.size(); ++column)
+            boxes[column]->setAccessibleName(QStringLiteral("%1, столбец %2").arg(label->text()).arg(column + 1));
+    }
 }
 
 void TForm3::connectHandlers() {
@@ -93,6 +134,7 @@ DataSource* TForm3::mainDataSource() {
 void TForm3::setCaption(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
+    nameRows();
 }
 
 void TForm3::FormActivate(QObject*) {
@@ -224,8 +266,10 @@ void TForm3::Button1Click(QObject*) {
     if (!result.isValid()) {
         // Unassigned, holding nothing at all: not null, which Query::lookup() answers for no record,
         // no result field and a null result field alike.
+        ui.ListBox1->hide();
         Dialogs::instance().message(QStringLiteral("Возвращаемое поле пусто"));
     } else if (result.typeId() == QMetaType::Nullptr) {
+        ui.ListBox1->hide();
         Dialogs::instance().message(QStringLiteral("Записей не найдено"));
     } else {
         setListText(ui.ListBox1, resultText(result));
@@ -236,6 +280,8 @@ void TForm3::Button1Click(QObject*) {
 bool TForm3::searchCancelled(const Query* dataSet) {
     if (!dataSet->readCancelled())
         return false;
+    // An answer shown before is not this search's answer.
+    ui.ListBox1->hide();
     Dialogs::instance().message(cancelledText);
     return true;
 }
@@ -245,6 +291,7 @@ bool TForm3::located(bool found) {
         ui.DBGrid2->show();
         return true;
     }
+    ui.ListBox1->hide();
     Dialogs::instance().message(QStringLiteral("Данных не найдено"));
     ui.DBGrid2->hide();
     return false;

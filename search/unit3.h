@@ -29,6 +29,9 @@ public:
 
 private:
     void connectHandlers();
+    // Tab follows the eye and every box is named for a screen reader.
+    void arrangeKeyboard();
+    void nameRows();
     // The data source that the main window's grid shows; none before a table has been chosen there.
     static DataSource* mainDataSource();
     Query::LocateOptions locateOptions() const;
@@ -36,7 +39,7 @@ private:
     // After a Locate: shows the found record in DBGrid2, or says that none was found and hides it.
     bool located(bool found);
     // Says that the user cancelled the reading that a search needed; true when it was cancelled.
-    static bool searchCancelled(const Query* dataSet);
+    bool searchCancelled(const Query* dataSet);
     void setCaption(QLabel* label, const QString& text);
 
     // The fifteen boxes of the five columns.

@@ -6,6 +6,7 @@
 #include "Query.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -67,6 +68,17 @@ void DataGrid::doItemsLayout() {
     }
     QTableView::doItemsLayout();
     verticalHeader()->setUpdatesEnabled(true);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool backwards = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        // The window's focus chain, past the grid's own use of Tab for its cells.
+        QWidget::focusNextPrevChild(!backwards);
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::showCurrentRow(int row) {

@@ -23,6 +23,10 @@ public:
     // Waits while a long read runs (see the constructor).
     void doItemsLayout() override;
 
+protected:
+    // Tab and Shift+Tab move between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void showCurrentRow(int row);
     void followGridRow(const QModelIndex& current);

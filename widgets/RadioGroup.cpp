@@ -33,6 +33,13 @@ QStringList RadioGroup::items() const {
     return result;
 }
 
+QList<QWidget*> RadioGroup::itemButtons() const {
+    QList<QWidget*> buttons;
+    for (int i = 0; m_buttons->button(i); ++i)
+        buttons.append(m_buttons->button(i));
+    return buttons;
+}
+
 void RadioGroup::setItemIndex(int index) {
     select(index, false);
 }

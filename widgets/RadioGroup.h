@@ -15,6 +15,9 @@ public:
     void setItems(const QStringList& items);
     QStringList items() const;
 
+    // The items' radio buttons, in the items' order.
+    QList<QWidget*> itemButtons() const;
+
     int itemIndex() const { return m_itemIndex; }
     void setItemIndex(int index);
 

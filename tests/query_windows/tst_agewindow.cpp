@@ -94,7 +94,9 @@ void TestAgeWindow::startsWithTorAndAnEmptyAge() {
     QCOMPARE(Form7->ui.Label4->text(), QStringLiteral("лет"));
     QCOMPARE(Form7->ui.Label4->pos(), QPoint(326, 168));
     // Labels sized to their captions overlap nothing and stay inside the window.
-    const QList<QWidget*> controls = Form7->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // The controls stand on the window's page, which scrolls where the window is smaller.
+    const QList<QWidget*> controls =
+        Form7->ui.Label1->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (int i = 0; i < controls.size(); ++i) {
         QVERIFY(Form7->rect().contains(controls[i]->geometry()));
         for (int j = i + 1; j < controls.size(); ++j)

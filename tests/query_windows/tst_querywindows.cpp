@@ -171,7 +171,9 @@ void TestQueryWindows::controlsDoNotOverlap_data() {
 
 void TestQueryWindows::controlsDoNotOverlap() {
     QFETCH(QString, window);
-    const QList<QWidget*> controls = form(window)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // The controls stand on the window's page, which scrolls where the window is smaller.
+    const QWidget* page = form(window)->findChild<QWidget*>(QStringLiteral("DBGrid1"))->parentWidget();
+    const QList<QWidget*> controls = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QVERIFY(controls.size() >= 2);
     for (int i = 0; i < controls.size(); ++i) {
         for (int j = i + 1; j < controls.size(); ++j)

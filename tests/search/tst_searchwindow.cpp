@@ -65,6 +65,10 @@ private slots:
     void mainWindowSearchModeOpensTheWindow();
     void cancelledSearchSaysSoAndMovesNothing_data();
     void cancelledSearchSaysSoAndMovesNothing();
+    void missHidesTheLastLookupAnswer_data();
+    void missHidesTheLastLookupAnswer();
+    void tabFollowsTheEye_data();
+    void tabFollowsTheEye();
 
 private:
     // Shows the search window as the main window's search mode does, and activates it.
@@ -377,6 +381,67 @@ void TestSearchWindow::lookupLists() {
     setBoxes({{"Edit1", "NIC"}, {"Edit2", "Бэтмен"}, {"Edit12", "FIO"}});
     ui.Button1->click();
     QCOMPARE(listItems(ui.ListBox1), QStringList{QStringLiteral("Уэйн Брюс")});
+}
+
+void TestSearchWindow::missHidesTheLastLookupAnswer_data() {
+    QTest::addColumn<BoxTexts>("miss");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no record") << BoxTexts{{"Edit2", "Никто"}} << "Записей не найдено";
+    QTest::newRow("no result field") << BoxTexts{{"Edit12", ""}} << "Записей не найдено";
+}
+
+void TestSearchWindow::missHidesTheLastLookupAnswer() {
+    QFETCH(BoxTexts, miss);
+    QFETCH(QString, message);
+    chooseTable(0);
+    openSearch();
+    Ui::TForm3& ui = Form3->ui;
+    ui.RadioGroup2->pick(1);
+    setBoxes({{"Edit1", "NIC"}, {"Edit2", "Бэтмен"}, {"Edit12", "FIO"}});
+    ui.Button1->click();
+    QVERIFY(ui.ListBox1->isVisible());
+
+    setBoxes(miss);
+    ui.Button1->click();
+
+    QCOMPARE(m_app->dialogs().texts(Kind::Message), QStringList{message});
+    QVERIFY(!ui.ListBox1->isVisible());
+}
+
+void TestSearchWindow::tabFollowsTheEye_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QStringList>("panel");
+    QTest::newRow("Locate by one field") << 0 << 0
+                                         << QStringList{"Edit1", "Edit2", "CheckBox1", "CheckBox2", "Button1"};
+    QTest::newRow("Locate by several fields")
+        << 0 << 1 << QStringList{"Edit1", "Edit4", "Edit6", "Edit8",     "Edit10",    "Edit2",  "Edit3",
+                                 "Edit5", "Edit7", "Edit9", "CheckBox1", "CheckBox2", "Button1"};
+    QTest::newRow("Lookup") << 1 << -1 << QStringList{"Edit1",  "Edit4",  "Edit6",  "Edit8",  "Edit10", "Edit2",
+                                                      "Edit3",  "Edit5",  "Edit7",  "Edit9",  "Edit12", "Edit13",
+                                                      "Edit14", "Edit15", "Edit16", "Button1"};
+}
+
+void TestSearchWindow::tabFollowsTheEye() {
+    QFETCH(int, kind);
+    QFETCH(int, method);
+    QFETCH(QStringList, panel);
+    chooseTable(0);
+    openSearch();
+    Ui::TForm3& ui = Form3->ui;
+    ui.RadioGroup2->pick(kind);
+    if (method >= 0)
+        ui.RadioGroup1->pick(method);
+
+    ui.DBGrid1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ui.DBGrid1, Qt::Key_Tab, Qt::ControlModifier);
+    QStringList chain;
+    for (int step = 0; step < 40 && QApplication::focusWidget() != ui.DBGrid1; ++step) {
+        chain << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    chain.removeIf([](const QString& name) { return name.startsWith(QLatin1String("RadioGroup")); });
+    QCOMPARE(chain, panel);
 }
 
 void TestSearchWindow::lookupAfterAHiddenLocateMethodLocatesFirst() {

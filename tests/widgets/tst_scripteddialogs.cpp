@@ -84,7 +84,7 @@ void TestScriptedDialogs::unexpectedAreTheReportsAndQuestionsNeverLookedAt() {
     // Looking at a kind expects what it has recorded so far, not what comes after.
     QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
     seam.confirm(QStringLiteral("Удалить запись?"));
-    seam.openFile(QStringLiteral("*.bmp|*.bmp"));
+    seam.openFile(QStringLiteral("*.bmp|*.bmp"), QString());
     seam.confirm(QStringLiteral("Удалить запись?"));
     seam.error(QStringLiteral("Нет связи"));
     QCOMPARE(dialogs->unexpected(),

@@ -11,7 +11,8 @@ ScriptedDialogs::Scope::Scope() {
 }
 
 ScriptedDialogs::Scope::~Scope() {
-    Dialogs::install(std::move(m_previous));
+    // Kept alive until its calls have been looked at.
+    const std::unique_ptr<Dialogs> scripted = Dialogs::install(std::move(m_previous));
     // Only inside a test function (a program started by a test has none), and only where nothing
     // else has failed yet, so that the first failure stays the one reported.
     if (!QTest::currentTestFunction() || QTest::currentTestFailed())

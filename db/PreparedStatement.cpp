@@ -4,6 +4,7 @@
 #include "FieldCodec.h"
 #include "FirebirdStatus.h"
 #include "RowStore.h"
+#include "TextRefusal.h"
 #include "Transaction.h"
 
 #include <QRegularExpression>
@@ -93,8 +94,12 @@ QString PreparedStatement::translateParameters(const QString& sql, QStringList* 
 }
 
 PreparedStatement::PreparedStatement(Transaction* transaction, const QString& sql) : m_transaction(transaction) {
-    const QString text = takesParameters(sql) ? translateParameters(sql, &m_paramNames) : sql;
     Connection* connection = m_transaction->connection();
+    // The statement would reach the server with other characters than it was written with.
+    if (const std::optional<QString> refusal =
+            TextRefusal::forSending(sql, connection->codec(), QStringLiteral("в тексте запроса")))
+        throw DatabaseError(*refusal);
+    const QString text = takesParameters(sql) ? translateParameters(sql, &m_paramNames) : sql;
     const QByteArray bytes = connection->codec().encode(text);
     // Refused here, whole and with both figures: the server's refusal would come only after the text had
     // travelled.
@@ -231,7 +236,11 @@ void PreparedStatement::bind(const QVariantMap& params) {
                 value = it.value();
         }
         nulls.append(value.isNull() && value.typeId() != QMetaType::QString);
-        values.append(codec.encode(value.toString()));
+        const QString text = value.toString();
+        if (const std::optional<QString> refusal =
+                TextRefusal::forSending(text, codec, QStringLiteral("в значении параметра %1").arg(name)))
+            throw DatabaseError(*refusal);
+        values.append(codec.encode(text));
     }
 
     FirebirdStatus status(connection);

@@ -17,7 +17,9 @@ QString TextCodec::qtCodecName(const QString& firebirdCharacterSet) {
 TextCodec::TextCodec(const QString& firebirdCharacterSet)
     : m_decoder(qtCodecName(firebirdCharacterSet).toLatin1().constData(), QStringConverter::Flag::Stateless),
       m_encoder(qtCodecName(firebirdCharacterSet).toLatin1().constData(), QStringConverter::Flag::Stateless),
-      m_singleByte(qtCodecName(firebirdCharacterSet) != QLatin1String("UTF-8")) {
+      m_singleByte(qtCodecName(firebirdCharacterSet) != QLatin1String("UTF-8")),
+      m_characterSet(firebirdCharacterSet.trimmed().isEmpty() ? QStringLiteral("NONE")
+                                                              : firebirdCharacterSet.trimmed().toUpper()) {
     if (!m_decoder.isValid()) {
         m_decoder = QStringDecoder(QStringConverter::Latin1);
         m_encoder = QStringEncoder(QStringConverter::Latin1);
@@ -30,4 +32,22 @@ QString TextCodec::decode(const char* data, qsizetype size) const {
 
 QByteArray TextCodec::encode(const QString& text) const {
     return m_encoder.encode(text);
+}
+
+qsizetype TextCodec::firstUnencodable(QStringView text) const {
+    const auto comesBack = [this](QStringView piece) {
+        const QString back = m_decoder.decode(m_encoder.encode(piece));
+        return back == piece;
+    };
+    if (comesBack(text))
+        return -1;
+    // Rare: find the character, one at a time.
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length =
+            text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+        if (!comesBack(text.sliced(at, length)))
+            return at;
+        at += length;
+    }
+    return -1;
 }

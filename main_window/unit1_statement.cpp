@@ -9,6 +9,7 @@
 #include "RunSummary.h"
 #include "SingleValueLookup.h"
 #include "StatementBuilder.h"
+#include "TextRefusal.h"
 #include "Transaction.h"
 #include "unit2.h"
 
@@ -35,6 +36,33 @@ StatementInput readStatementInput(const Ui::TForm1& ui) {
         input.key = dataSet->currentText(CatalogueTables::keyPosition);
     }
     return input;
+}
+
+// The caption of the panel's row for each position of a record.
+const QLabel* positionLabel(const Ui::TForm1& ui, int position) {
+    const QLabel* const labels[] = {ui.Label2, ui.Label3, ui.Label4,  ui.Label5,  ui.Label6, ui.Label7,
+                                    ui.Label8, ui.Label9, ui.Label10, ui.Label11, ui.Label12};
+    return labels[position];
+}
+
+// A text on its way into the catalogue would be stored changed, or carries a control character:
+// the reason, naming the first character at fault and the field (or the box) that holds it.
+std::optional<QString> storingRefusal(const QString& text, const QLabel* caption) {
+    return TextRefusal::forStoring(text, DataModule2->IBDatabase1->codec(),
+                                   QStringLiteral("в поле «%1»").arg(caption->text()));
+}
+
+// The same for the texts that a statement is built from, in the order of their positions.
+std::optional<QString> panelRefusal(const Ui::TForm1& ui) {
+    const StatementInput input = readStatementInput(ui);
+    const int lastPosition = input.table == CatalogueTables::Hero  ? static_cast<int>(input.panel.size()) - 1
+                             : input.table > CatalogueTables::Hero ? 1
+                                                                   : 0;
+    for (int position = 1; position <= lastPosition; ++position) {
+        if (std::optional<QString> refusal = storingRefusal(input.panel[position], positionLabel(ui, position)))
+            return refusal;
+    }
+    return std::nullopt;
 }
 
 // The most characters each text column of the chosen table holds, as the server describes it.
@@ -98,8 +126,15 @@ void TForm1::connectStatementHandlers() {
 }
 
 void TForm1::Button6Click(QObject*) {
+    const Mode mode = static_cast<Mode>(ui.RadioGroup2->itemIndex());
+    if (mode == Mode::Add || mode == Mode::Change) {
+        if (const std::optional<QString> refusal = panelRefusal(ui)) {
+            Dialogs::instance().message(*refusal);
+            return;
+        }
+    }
     const StatementBoxUpdate lastStep(ui.Edit1);
-    switch (static_cast<Mode>(ui.RadioGroup2->itemIndex())) {
+    switch (mode) {
     case Mode::Add:
         buildStatement(ui);
         runDuplicateChecks(ui);
@@ -117,6 +152,10 @@ void TForm1::Button6Click(QObject*) {
 }
 
 void TForm1::Button7Click(QObject*) {
+    if (const std::optional<QString> refusal = storingRefusal(ui.Edit1->text(), ui.Label1)) {
+        Dialogs::instance().message(*refusal);
+        return;
+    }
     // The status line speaks of this run only.
     ui.StatusBar1->clearMessage();
     for (Query* list : DataModule2->nameLists())

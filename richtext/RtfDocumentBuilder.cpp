@@ -536,6 +536,7 @@ void RtfDocumentBuilder::enterCell() {
     }
     const int column = std::min(m_tableColumn, maxTableColumns - 1);
     m_table->enterCell(m_tableRow, column);
+    m_runBreaker.endRun();
     if (column < m_tableColumn)
         insertText(QStringLiteral("\t")); // cells past the limit share the last one
     m_cellEntered = true;
@@ -550,6 +551,7 @@ void RtfDocumentBuilder::leaveTable() {
     format.setCellPadding(3);
     m_table->writeTo(m_cursor, format, m_tableColumnWidths);
     m_table.reset();
+    m_runBreaker.endRun();
     m_tableRow = 0;
     m_tableColumn = 0;
     m_cellEntered = false;
@@ -558,12 +560,13 @@ void RtfDocumentBuilder::leaveTable() {
 
 void RtfDocumentBuilder::insertText(const QString& text) {
     if (m_table)
-        m_table->insertText(text, characterFormat());
+        m_table->insertText(m_runBreaker.broken(text), characterFormat());
     else
-        m_cursor.insertText(text, characterFormat());
+        m_cursor.insertText(m_runBreaker.broken(text), characterFormat());
 }
 
 void RtfDocumentBuilder::insertBlock() {
+    m_runBreaker.endRun();
     if (m_table)
         m_table->insertBlock();
     else

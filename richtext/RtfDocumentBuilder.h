@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LongRunBreaker.h"
 #include "RtfKeyword.h"
 #include "RtfTableBuffer.h"
 #include "RtfToken.h"
@@ -148,6 +149,8 @@ private:
     QString m_pendingText;
     int m_fallbackToSkip = 0;
     bool m_paragraphPending = false;
+
+    LongRunBreaker m_runBreaker;
 
     std::optional<RtfTableBuffer> m_table;
     QList<QTextLength> m_tableColumnWidths; // from the definition of the table's first row

@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 
+#include "LongRunBreaker.h"
 #include "RegularFile.h"
 #include "RtfCodePage.h"
 #include "RtfDocumentBuilder.h"
@@ -52,7 +53,7 @@ void RtfReader::read(const QByteArray& rtf, QTextDocument* document) {
     if (isRtf(rtf))
         RtfDocumentBuilder(text).build(rtf);
     else
-        text.insertText(plainText(rtf));
+        text.insertText(LongRunBreaker().broken(plainText(rtf)));
     holder.setPosition(0);
     holder.setPosition(textStart, QTextCursor::KeepAnchor);
     holder.removeSelectedText();

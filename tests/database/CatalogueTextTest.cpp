@@ -22,6 +22,8 @@ private slots:
     void sampleTextThroughUtf8();
     void lengthCountsCharactersNotBytes();
     void textOutsideWindows1251IsRefused();
+    void textTheConnectionCannotHoldIsNotSent_data();
+    void textTheConnectionCannotHoldIsNotSent();
     void isqlReadsTheSameText();
 
 private:
@@ -124,6 +126,45 @@ void CatalogueTextTest::textOutsideWindows1251IsRefused() {
         QFAIL("text outside Windows-1251 was stored");
     } catch (const DatabaseError& error) {
         QVERIFY2(error.text().contains(QStringLiteral("Cannot transliterate")), qPrintable(error.text()));
+    }
+}
+
+void CatalogueTextTest::textTheConnectionCannotHoldIsNotSent_data() {
+    QTest::addColumn<QString>("characterSet");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");
+
+    const QString insert = QStringLiteral("insert into mesto values (gen_id(n_mesto, 1), :MESTO)");
+    QTest::newRow("emoji as a value") << "WIN1251" << insert << "Город 😀"
+                                      << "Символ «😀» в значении параметра MESTO (позиция 7) нельзя сохранить в "
+                                         "кодировке WIN1251";
+    QTest::newRow("emoji in the statement")
+        << "NONE"
+        << "insert into mesto values (gen_id(n_mesto, 1), '😀')" << QString()
+        << "Символ «😀» в тексте запроса (позиция 48) нельзя сохранить в кодировке NONE";
+    QTest::newRow("a lone surrogate") << "UTF8" << insert << QStringLiteral("Город ") + QChar(0xD83D)
+                                      << "Символ U+D83D в значении параметра MESTO (позиция 7) нельзя сохранить в "
+                                         "кодировке UTF8";
+}
+
+void CatalogueTextTest::textTheConnectionCannotHoldIsNotSent() {
+    // Code pages would store another character in its place: nothing goes to the server.
+    QFETCH(QString, characterSet);
+    QFETCH(QString, sql);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    Connection connection;
+    connection.setSettings(settings(characterSet));
+    Transaction transaction(&connection);
+    Query insert(&transaction);
+    insert.setSql(sql);
+    insert.setParam(QStringLiteral("MESTO"), name);
+    try {
+        insert.execSql();
+        QFAIL("the text was sent");
+    } catch (const DatabaseError& error) {
+        QCOMPARE(error.text(), refusal);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "LongRunBreaker.h"
 #include "RtfReader.h"
 
 #include <QDir>
@@ -10,8 +11,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -123,6 +126,27 @@ QImage rendered(QTextDocument& document) {
     return image;
 }
 
+// The text of each line that the document is laid out in at the notes box's width, without break marks.
+QStringList linesAtBoxWidth(QTextDocument& document) {
+    document.setTextWidth(145);
+    document.size();
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (int line = 0; line < block.layout()->lineCount(); ++line) {
+            const QTextLine shown = block.layout()->lineAt(line);
+            lines << block.text().mid(shown.textStart(), shown.textLength()).remove(LongRunBreaker::breakMark);
+        }
+    }
+    return lines;
+}
+
+QByteArray repeated(const QByteArray& piece, int times) {
+    QByteArray result;
+    for (int time = 0; time < times; ++time)
+        result += piece;
+    return result;
+}
+
 QByteArray tableOfRows(int rows) {
     QByteArray rtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\f0\fs20 )";
     for (int row = 0; row < rows; ++row)
@@ -159,6 +183,8 @@ private slots:
     void leavesCursorsAndPageSizeOfTheBox();
     void keepsHiddenPartsHiddenWhenTruncated();
     void replacesPreviousContent();
+    void breaksLongRunsWhereTheBoxWould_data();
+    void breaksLongRunsWhereTheBoxWould();
     void readsFile();
     void reportsUnreadableFile_data();
     void reportsUnreadableFile();
@@ -584,6 +610,53 @@ void RtfReaderTest::replacesPreviousContent() {
     RtfReader::read(wordPadNotes, &document);
     QCOMPARE(paragraphs(document), QStringLiteral("Привет, мир!\nHello, герой"));
     QVERIFY(!document.isUndoAvailable());
+}
+
+void RtfReaderTest::breaksLongRunsWhereTheBoxWould_data() {
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("marked");
+
+    const QString letters = QStringLiteral("xy").repeated(600);
+    QTest::newRow("plain text, one line") << letters.toUtf8() << letters << true;
+    QTest::newRow("format changing every letter") << "{\\rtf1 " + repeated("\\b x\\b0 y", 600) + "}" << letters << true;
+    QTest::newRow("after a word, in a table cell")
+        << "{\\rtf1 \\trowd\\cellx3000\\pard\\intbl Hello " + repeated("\\i x\\i0 y", 600) + "\\cell\\row}"
+        << QStringLiteral("\nHello ") + letters + u'\n' << true;
+    const QString accented = QStringLiteral("е\u0301").repeated(300);
+    QTest::newRow("letters with combining accents") << accented.toUtf8() << accented << true;
+    const QString emoji = QStringLiteral("\U0001F600\U0001F469\u200D\U0001F52C").repeated(100);
+    QTest::newRow("emoji, which break between them") << emoji.toUtf8() << emoji << false;
+    const QString hyphenated = QStringLiteral("Жар-птица-").repeated(100);
+    QTest::newRow("a run that breaks at its hyphens") << hyphenated.toUtf8() << hyphenated << false;
+    const QString longestShortRun = QString(LongRunBreaker::shortRun, u'ж');
+    QTest::newRow("the longest run left as it is")
+        << (longestShortRun + u' ' + longestShortRun).toUtf8() << longestShortRun + u' ' + longestShortRun << false;
+}
+
+void RtfReaderTest::breaksLongRunsWhereTheBoxWould() {
+    // A run too long for any line gets invisible break marks, so that the box lays it out at once;
+    // the text and its lines stay those of the same notes without them.
+    QFETCH(QByteArray, notes);
+    QFETCH(QString, text);
+    QFETCH(bool, marked);
+
+    QTextDocument document;
+    RtfReader::read(notes, &document);
+    const QString shown = document.toPlainText();
+    QCOMPARE(shown.contains(LongRunBreaker::breakMark), marked);
+    QCOMPARE(QString(shown).remove(LongRunBreaker::breakMark), text);
+    for (qsizetype at = 0; at + 1 < shown.size(); ++at) {
+        if (shown[at] == LongRunBreaker::breakMark)
+            QVERIFY2(!shown[at + 1].isMark() && !shown[at + 1].isLowSurrogate() && shown[at + 1] != QChar(0x200D),
+                     qPrintable(QStringLiteral("a mark parts the character at %1").arg(at)));
+    }
+
+    std::unique_ptr<QTextDocument> unmarked(document.clone());
+    for (QTextCursor mark = unmarked->find(QString(LongRunBreaker::breakMark)); !mark.isNull();
+         mark = unmarked->find(QString(LongRunBreaker::breakMark), mark))
+        mark.removeSelectedText();
+    QCOMPARE(linesAtBoxWidth(document), linesAtBoxWidth(*unmarked));
 }
 
 void RtfReaderTest::readsFile() {

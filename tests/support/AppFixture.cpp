@@ -17,6 +17,12 @@ AppFixture::AppFixture(bool withSample, bool loginPrompt) : m_catalogue(std::mak
     m_running = true;
 }
 
+AppFixture::AppFixture(const QString& characterSet) : m_catalogue(std::make_unique<TestCatalogue>(characterSet)) {
+    QApplication::setFont(FormFont::font());
+    Program::create(m_catalogue->settings());
+    m_running = true;
+}
+
 AppFixture::~AppFixture() {
     finish();
 }

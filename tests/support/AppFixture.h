@@ -12,6 +12,8 @@
 class AppFixture {
 public:
     explicit AppFixture(bool withSample = true, bool loginPrompt = false);
+    // Over an empty catalogue whose text columns and connection are in `characterSet`.
+    explicit AppFixture(const QString& characterSet);
     ~AppFixture();
     AppFixture(const AppFixture&) = delete;
     AppFixture& operator=(const AppFixture&) = delete;

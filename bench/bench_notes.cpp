@@ -53,6 +53,8 @@ class NotesBox : public QTextEdit {
 public:
     NotesBox() {
         resize(145, 97);
+        // As the main window's box: its scroll bar is always there.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         show();
         viewport()->installEventFilter(this);
     }

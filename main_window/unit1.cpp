@@ -68,6 +68,9 @@ void setCaption(const Ui::TForm1& ui, QLabel* label, const char* text) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
     DisabledText::makeReadable(this);
+    // A scroll bar that appears once the notes are longer than the box makes Qt lay them out a second
+    // time at the narrower width: half the time that long notes take to show.
+    ui.RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QStringList tables;
     for (const CatalogueTable& table : CatalogueTables::all())
         tables << QString::fromUtf8(table.caption);

@@ -213,8 +213,6 @@ void PreparedStatement::readFields() {
             }
             column.packing = packingOf(column.sqlType, field);
             column.storedSize = field.size;
-            if (field.type == FieldType::Text)
-                column.lengthBytes = static_cast<unsigned char>(RowStore::lengthBytesOf(field));
             m_hasTextBlobs = m_hasTextBlobs || column.packing == Packing::TextBlob;
             m_columns.push_back(column);
             m_fields.append(field);
@@ -479,14 +477,14 @@ void PreparedStatement::appendRowTo(RowStore& store) const {
             case Packing::Varying: {
                 quint16 length;
                 std::memcpy(&length, value, sizeof length);
-                at = RowStore::putText(at, column.lengthBytes, value + sizeof length, length);
+                at = store.putText(at, i, value + sizeof length, length);
                 break;
             }
             case Packing::Text:
-                at = RowStore::putText(at, column.lengthBytes, value, column.length);
+                at = store.putText(at, i, value, column.length);
                 break;
             case Packing::TextBlob:
-                at = RowStore::putText(at, column.lengthBytes, blobs[blob].constData(), blobs[blob].size());
+                at = store.putText(at, i, blobs[blob].constData(), blobs[blob].size());
                 ++blob;
                 break;
             case Packing::Nothing:

@@ -84,8 +84,7 @@ private:
         // What packing a row needs of the column's field, kept here: reading it from m_fields for
         // every value of every row costs about 2 % of reading a large table.
         Packing packing = Packing::Nothing;
-        unsigned char lengthBytes = 0; // of a text's length in the row
-        unsigned storedSize = 0;       // of a fixed-size value in the row
+        unsigned storedSize = 0; // of a fixed-size value in the row
     };
     static Packing packingOf(unsigned sqlType, const FieldInfo& field);
     std::vector<Column> m_columns;

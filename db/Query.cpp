@@ -176,13 +176,15 @@ bool Query::isNull(int row, int field) const {
 QString Query::displayText(int row, int field) const {
     if (m_store.isNull(row, field))
         return QString();
-    return FieldCodec::displayText(this->field(field), m_store.raw(row, field), codec());
+    std::string joined;
+    return FieldCodec::displayText(this->field(field), m_store.raw(row, field, joined), codec());
 }
 
 QVariant Query::value(int row, int field) const {
     if (m_store.isNull(row, field))
         return QVariant();
-    return FieldCodec::value(this->field(field), m_store.raw(row, field), codec());
+    std::string joined;
+    return FieldCodec::value(this->field(field), m_store.raw(row, field, joined), codec());
 }
 
 QString Query::currentText(int field) const {

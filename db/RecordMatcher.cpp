@@ -122,7 +122,7 @@ bool RecordMatcher::matches(int row) const {
 }
 
 bool RecordMatcher::matchesBytes(const Key& key, int row) const {
-    std::string_view stored = m_query.rows().raw(row, key.field);
+    std::string_view stored = m_query.rows().raw(row, key.field, m_joined);
     const auto wanted = static_cast<std::size_t>(key.bytes.size());
     if (m_partial) {
         if (stored.size() < wanted)
@@ -153,5 +153,5 @@ bool RecordMatcher::matchesText(const Key& key, int row) const {
 }
 
 bool RecordMatcher::matchesInteger(const Key& key, int row) const {
-    return FieldCodec::integer(m_query.rows().raw(row, key.field)) == key.integer;
+    return FieldCodec::integer(m_query.rows().raw(row, key.field, m_joined)) == key.integer;
 }

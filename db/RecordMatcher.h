@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <string>
 #include <vector>
 
 // Decides whether a row of a query matches typed values for some of its fields, as locate() and
@@ -49,5 +50,7 @@ private:
     bool m_caseInsensitive;
     // Byte to its upper-case byte in the connection's single-byte code page.
     std::array<unsigned char, 256> m_upper{};
+    // A stored text in parts, joined to be compared.
+    mutable std::string m_joined;
     std::vector<Key> m_keys;
 };

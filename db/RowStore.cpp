@@ -1,26 +1,20 @@
 #include "RowStore.h"
 
 #include <algorithm>
-#include <new>
-#include <sys/mman.h>
-
-namespace {
-
-// The size of a huge page on x86-64 and arm64 with 4 KiB base pages.
-constexpr std::size_t hugePageSize = 2 << 20;
-
-} // namespace
 
 void RowStore::reset(const QList<FieldInfo>& fields) {
     clear();
     m_fields = fields;
+    m_firstValues.assign(static_cast<std::size_t>(fields.size()), std::string());
     m_bitmapBytes = (fields.size() + 7) / 8;
     m_maxRowBytes = m_bitmapBytes;
     for (const FieldInfo& field : fields) {
+        const bool shares = field.type == FieldType::Text && field.size >= shortestSharingField;
+        m_sharesPrefix.push_back(shares);
         if (field.type == FieldType::Text) {
             const auto lengthBytes = static_cast<unsigned char>(lengthBytesOf(field));
             m_lengthBytes.push_back(lengthBytes);
-            m_maxRowBytes += lengthBytes + field.size;
+            m_maxRowBytes += shares + lengthBytes + field.size;
         } else {
             m_lengthBytes.push_back(0);
             m_maxRowBytes += field.size;
@@ -31,6 +25,8 @@ void RowStore::reset(const QList<FieldInfo>& fields) {
 void RowStore::clear() {
     m_fields.clear();
     m_lengthBytes.clear();
+    m_sharesPrefix.clear();
+    m_firstValues.clear();
     m_rowCount = 0;
     m_blocksInUse = 0;
     m_blockUsed = 0;
@@ -38,41 +34,43 @@ void RowStore::clear() {
 }
 
 void RowStore::trim() {
-    m_blocks.resize(m_blocksInUse);
-    m_indexPages.resize(m_indexPagesInUse);
-}
-
-void* RowStore::allocate(std::size_t bytes) {
-    const bool huge = bytes >= hugePageSize;
-    void* memory = huge ? std::aligned_alloc(hugePageSize, bytes) : std::malloc(bytes);
-    if (!memory)
-        throw std::bad_alloc();
-    // Rows are written once, front to back: huge pages spare the kernel a fault for every 4 KiB.
-    if (huge)
-        madvise(memory, bytes, MADV_HUGEPAGE);
-    return memory;
+    // The last block and page of row pointers had all their pages faulted in ahead of the rows.
+    if (m_blocksInUse > 0)
+        m_blocks[m_blocksInUse - 1].releaseAfter(m_blockUsed);
+    if (m_indexPagesInUse > 0) {
+        const std::size_t first = ((std::size_t{1} << (m_indexPagesInUse - 1)) - 1) << firstIndexPageShift;
+        m_indexPages[m_indexPagesInUse - 1].releaseAfter((static_cast<std::size_t>(m_rowCount) - first) *
+                                                         sizeof(const char*));
+    }
+    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(m_blocksInUse), m_blocks.end());
+    m_indexPages.erase(m_indexPages.begin() + static_cast<std::ptrdiff_t>(m_indexPagesInUse), m_indexPages.end());
 }
 
 char* RowStore::beginRowInNextBlock(std::size_t bytes) {
     // A block kept from earlier rows takes the row when it is large enough; otherwise it goes, with
     // those after it, and a new one comes.
-    if (m_blocksInUse < m_blocks.size() && m_blocks[m_blocksInUse].size < bytes)
-        m_blocks.resize(m_blocksInUse);
-    if (m_blocksInUse == m_blocks.size()) {
-        const std::size_t next =
-            m_blocksInUse == 0 ? firstBlockSize : std::min(2 * m_blocks[m_blocksInUse - 1].size, largestBlockSize);
-        const std::size_t size = std::max(next, (bytes + hugePageSize - 1) / hugePageSize * hugePageSize);
-        m_blocks.push_back({std::unique_ptr<char[], Free>(static_cast<char*>(allocate(size))), size});
-    }
+    if (m_blocksInUse < m_blocks.size() && m_blocks[m_blocksInUse].size() < bytes)
+        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(m_blocksInUse), m_blocks.end());
+    const auto nextSize = [&](std::size_t rowBytes) {
+        const std::size_t doubled =
+            m_blocks.empty() ? firstBlockSize : std::min(2 * m_blocks.back().size(), largestBlockSize);
+        return std::max(doubled, rowBytes);
+    };
+    if (m_blocksInUse == m_blocks.size())
+        m_blocks.emplace_back(nextSize(bytes));
     ++m_blocksInUse;
     m_blockUsed = 0;
-    return m_blocks[m_blocksInUse - 1].bytes.get();
+    // The block after it is asked for now, so that its pages are ready when the rows reach it.
+    if (m_blocksInUse == m_blocks.size())
+        m_blocks.emplace_back(nextSize(0));
+    return m_blocks[m_blocksInUse - 1].bytes();
 }
 
 void RowStore::addIndexPage() {
-    if (m_indexPagesInUse == m_indexPages.size()) {
-        const std::size_t rows = std::size_t{1} << (firstIndexPageShift + m_indexPagesInUse);
-        m_indexPages.emplace_back(static_cast<const char**>(allocate(rows * sizeof(const char*))));
+    // One page ahead, as with the blocks.
+    while (m_indexPages.size() < m_indexPagesInUse + 2) {
+        const std::size_t rows = std::size_t{1} << (firstIndexPageShift + m_indexPages.size());
+        m_indexPages.emplace_back(rows * sizeof(const char*));
     }
     ++m_indexPagesInUse;
 }
@@ -82,15 +80,18 @@ bool RowStore::isNull(int row, int field) const {
     return bitmap[field / 8] & (1u << (field % 8));
 }
 
-std::string_view RowStore::raw(int row, int field) const {
+std::string_view RowStore::raw(int row, int field, std::string& joined) const {
     const char* data = rowData(row);
     const auto* bitmap = reinterpret_cast<const unsigned char*>(data);
     const char* at = data + m_bitmapBytes;
     for (int i = 0;; ++i) {
         const bool null = bitmap[i / 8] & (1u << (i % 8));
+        std::size_t shared = 0;
         std::size_t size = 0;
         const char* value = at;
         if (!null) {
+            if (m_sharesPrefix[i])
+                shared = static_cast<unsigned char>(*at++);
             if (m_lengthBytes[i] == 1) {
                 size = static_cast<unsigned char>(*at);
                 value = at + 1;
@@ -104,7 +105,14 @@ std::string_view RowStore::raw(int row, int field) const {
             }
             at = value + size;
         }
-        if (i == field)
-            return null ? std::string_view() : std::string_view(value, size);
+        if (i != field)
+            continue;
+        if (null)
+            return {};
+        if (shared == 0)
+            return {value, size};
+        joined.assign(m_firstValues[static_cast<std::size_t>(i)], 0, shared);
+        joined.append(value, size);
+        return joined;
     }
 }

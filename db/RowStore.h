@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldInfo.h"
+#include "RowMemory.h"
 
 #include <QList>
 #include <bit>
@@ -8,15 +9,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // Compact storage of fetched rows: each row is packed once (a null bitmap, then every non-null
 // value in its own width, text as a length and its bytes in the connection character set)
 // into blocks, and rows are reached through one pointer each. A text's length takes one byte where
-// the field's longest text fits in one, two otherwise. Blocks and the pages of row pointers double
+// the field's longest text fits in one, two otherwise. A longer text field keeps its first value
+// apart, and a value that begins as that one does stores only how much of it it shares and the
+// rest: the paths of files kept in one folder store the folder once. Blocks and the pages of row pointers double
 // in size as the rows grow, up to huge pages for a large table: nothing is ever moved or cleared,
-// a small table takes little memory and a million rows few page faults. Emptied, the store keeps
+// a small table takes little memory and a million rows few page faults. The next block and page of
+// row pointers are asked for while the current ones fill, so that the kernel has their pages ready
+// (RowMemory) when the rows reach them.
+// Emptied, the store keeps
 // its memory for the rows that come next (a dataset opened anew reads into pages the kernel need
 // not fault and clear again) until it is trimmed or destroyed.
 class RowStore {
@@ -37,49 +44,54 @@ public:
     std::size_t nullBitmapBytes() const { return m_bitmapBytes; }
     // The most bytes that a row of these fields can take, each text at its longest; text blobs aside.
     std::size_t maxRowBytes() const { return m_maxRowBytes; }
-    // The bytes that a text field's length takes in a row: one where its longest text fits in one.
-    static int lengthBytesOf(const FieldInfo& field) { return field.size > 0 && field.size <= 0xFF ? 1 : 2; }
-    // Writes a text value, its length in `lengthBytes` bytes first, at `at` and returns where the next
-    // value goes; the text is cut at the most that its length can say.
-    static char* putText(char* at, int lengthBytes, const void* bytes, std::size_t length);
+    // Writes a value of text field `field` at `at` and returns where the next value goes; the text is
+    // cut at the most that its length can say.
+    char* putText(char* at, int field, const void* bytes, std::size_t length);
 
     bool isNull(int row, int field) const;
-    // The raw bytes of a non-null field; for text the text bytes, otherwise the fixed-size value.
-    std::string_view raw(int row, int field) const;
+    // The raw bytes of a non-null field; for text the text bytes, otherwise the fixed-size value. A
+    // text stored in two parts is joined in `joined`, which the view then shows.
+    std::string_view raw(int row, int field, std::string& joined) const;
 
 private:
-    struct Free {
-        void operator()(void* memory) const { std::free(memory); }
-    };
     // std::memcpy of a short text of unknown length: the compiler's string instruction for it costs
     // more to start than a few moves, and it runs for every text of every row.
     static void copyText(char* to, const char* from, std::size_t length);
-    // Memory for `bytes`, in huge pages when it is large enough to fill some.
-    static void* allocate(std::size_t bytes);
     // The row's first byte in the next block, and the next page of row pointers; out of line, as
     // they come once in thousands of rows.
     char* beginRowInNextBlock(std::size_t bytes);
     void addIndexPage();
     const char* rowData(int row) const;
+    // The bytes that a text field's length takes in a row: one where its longest text fits in one.
+    static int lengthBytesOf(const FieldInfo& field) { return field.size > 0 && field.size <= 0xFF ? 1 : 2; }
+    // How much of the field's first value `text` begins with, when that is enough to store apart;
+    // the first value itself becomes it.
+    std::size_t sharedPrefix(std::size_t field, const char* text, std::size_t length);
+    const char** indexPage(std::size_t page) const {
+        return reinterpret_cast<const char**>(m_indexPages[page].bytes());
+    }
 
     static constexpr std::size_t firstBlockSize = 64 << 10;
     static constexpr std::size_t largestBlockSize = 8 << 20;
     // Page p of the index holds firstIndexPageRows << p row pointers.
     static constexpr int firstIndexPageShift = 10;
+    // A text field whose texts may be this long shares the beginning of its first value; a value
+    // shares it when it would save this much.
+    static constexpr int shortestSharingField = 32;
+    static constexpr std::size_t shortestSharedPrefix = 8;
 
     QList<FieldInfo> m_fields;
     std::size_t m_bitmapBytes = 0;
     std::size_t m_maxRowBytes = 0;
     std::vector<unsigned char> m_lengthBytes;
-    struct Block {
-        std::unique_ptr<char[], Free> bytes;
-        std::size_t size;
-    };
-    std::vector<Block> m_blocks;
+    std::vector<unsigned char> m_sharesPrefix;
+    // Each sharing field's first value, at most as long as a byte can count; empty until it comes.
+    std::vector<std::string> m_firstValues;
+    std::vector<RowMemory> m_blocks;
     // Blocks holding rows; the last of them takes the next row when it has room.
     std::size_t m_blocksInUse = 0;
     std::size_t m_blockUsed = 0;
-    std::vector<std::unique_ptr<const char*[], Free>> m_indexPages;
+    std::vector<RowMemory> m_indexPages;
     std::size_t m_indexPagesInUse = 0;
     int m_rowCount = 0;
 };
@@ -107,9 +119,9 @@ inline void RowStore::copyText(char* to, const char* from, std::size_t length) {
 }
 
 inline char* RowStore::beginRow(std::size_t bytes) {
-    if (m_blocksInUse == 0 || m_blockUsed + bytes > m_blocks[m_blocksInUse - 1].size)
+    if (m_blocksInUse == 0 || m_blockUsed + bytes > m_blocks[m_blocksInUse - 1].size())
         return beginRowInNextBlock(bytes);
-    return m_blocks[m_blocksInUse - 1].bytes.get() + m_blockUsed;
+    return m_blocks[m_blocksInUse - 1].bytes() + m_blockUsed;
 }
 
 inline void RowStore::commitRow(char* row, std::size_t usedBytes) {
@@ -117,13 +129,20 @@ inline void RowStore::commitRow(char* row, std::size_t usedBytes) {
     if (static_cast<unsigned>(m_rowCount) == ((1u << m_indexPagesInUse) - 1) << firstIndexPageShift)
         addIndexPage();
     const unsigned first = ((1u << (m_indexPagesInUse - 1)) - 1) << firstIndexPageShift;
-    m_indexPages[m_indexPagesInUse - 1][static_cast<unsigned>(m_rowCount) - first] = row;
+    indexPage(m_indexPagesInUse - 1)[static_cast<unsigned>(m_rowCount) - first] = row;
     ++m_rowCount;
 }
 
-inline char* RowStore::putText(char* at, int lengthBytes, const void* bytes, std::size_t length) {
+inline char* RowStore::putText(char* at, int field, const void* bytes, std::size_t length) {
     const auto* text = static_cast<const char*>(bytes);
-    if (lengthBytes == 1) {
+    const auto index = static_cast<std::size_t>(field);
+    if (m_sharesPrefix[index]) {
+        const std::size_t shared = sharedPrefix(index, text, length);
+        *at++ = static_cast<char>(shared);
+        text += shared;
+        length -= shared;
+    }
+    if (m_lengthBytes[index] == 1) {
         const auto stored = static_cast<std::uint8_t>(std::min<std::size_t>(length, 0xFF));
         *at = static_cast<char>(stored);
         copyText(at + 1, text, stored);
@@ -135,10 +154,31 @@ inline char* RowStore::putText(char* at, int lengthBytes, const void* bytes, std
     return at + sizeof stored + stored;
 }
 
+inline std::size_t RowStore::sharedPrefix(std::size_t field, const char* text, std::size_t length) {
+    const std::string& first = m_firstValues[field];
+    if (first.empty()) {
+        m_firstValues[field].assign(text, std::min<std::size_t>(length, 0xFF));
+        return 0;
+    }
+    const std::size_t most = std::min(length, first.size());
+    std::size_t same = 0;
+    for (std::uint64_t a, b; same + sizeof a <= most; same += sizeof a) {
+        std::memcpy(&a, text + same, sizeof a);
+        std::memcpy(&b, first.data() + same, sizeof b);
+        if (a != b) {
+            same += static_cast<std::size_t>(std::countr_zero(a ^ b) / 8);
+            return same >= shortestSharedPrefix ? same : 0;
+        }
+    }
+    while (same < most && text[same] == first[same])
+        ++same;
+    return same >= shortestSharedPrefix ? same : 0;
+}
+
 inline const char* RowStore::rowData(int row) const {
     // Pages hold 1024, 2048, 4096, ... rows: the page of a row is the bit length of row / 1024 + 1, less one.
     const auto scaled = (static_cast<unsigned>(row) >> firstIndexPageShift) + 1;
     const int page = std::bit_width(scaled) - 1;
     const unsigned first = ((1u << page) - 1) << firstIndexPageShift;
-    return m_indexPages[static_cast<std::size_t>(page)][static_cast<unsigned>(row) - first];
+    return indexPage(static_cast<std::size_t>(page))[static_cast<unsigned>(row) - first];
 }

@@ -60,13 +60,15 @@ int NameLocator::nearest(Query& query, int field, const QString& text) {
     std::size_t index = 0;
     if (m_byBytes) {
         const Places places = placesOf(text);
-        index =
-            partitionPoint(size, [&](std::size_t i) { return compareBytes(storedText(m_rowsInOrder[i]), places) < 0; });
+        std::string joined;
+        index = partitionPoint(
+            size, [&](std::size_t i) { return compareBytes(storedText(m_rowsInOrder[i], joined), places) < 0; });
         // Every text comes before the typed one: the first row of the greatest text.
         if (index == size) {
-            const std::string_view greatest = storedText(m_rowsInOrder.back());
+            std::string greatestJoined;
+            const std::string_view greatest = storedText(m_rowsInOrder.back(), greatestJoined);
             index = partitionPoint(
-                size, [&](std::size_t i) { return compareBytes(storedText(m_rowsInOrder[i]), greatest) < 0; });
+                size, [&](std::size_t i) { return compareBytes(storedText(m_rowsInOrder[i], joined), greatest) < 0; });
         }
     } else {
         const QCollatorSortKey key = m_collator.sortKey(text);
@@ -126,12 +128,14 @@ void NameLocator::orderBytes(const Query& query, int field) {
         bool longer;
     };
     const RowStore& rows = query.rows();
+    std::string joined;
+    std::string otherJoined;
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(query.rowCount()));
     for (int row = 0; row < query.rowCount(); ++row) {
         if (rows.isNull(row, field))
             continue;
-        const std::string_view stored = rows.raw(row, field);
+        const std::string_view stored = rows.raw(row, field, joined);
         Entry entry{{}, row, stored.size() > keyNumbers * placesPerKey};
         std::size_t at = 0;
         for (std::uint64_t& number : entry.key) {
@@ -147,7 +151,8 @@ void NameLocator::orderBytes(const Query& query, int field) {
         // The same beginning: a text that ends with it comes first.
         if (a.longer != b.longer)
             return !a.longer;
-        const int order = a.longer ? compareBytes(rows.raw(a.row, field), rows.raw(b.row, field)) : 0;
+        const int order =
+            a.longer ? compareBytes(rows.raw(a.row, field, joined), rows.raw(b.row, field, otherJoined)) : 0;
         return order != 0 ? order < 0 : a.row < b.row;
     });
     m_rowsInOrder.reserve(entries.size());
@@ -211,6 +216,6 @@ int NameLocator::compareBytes(std::string_view left, std::string_view right) con
     return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
 }
 
-std::string_view NameLocator::storedText(int row) const {
-    return m_query->rows().raw(row, m_field);
+std::string_view NameLocator::storedText(int row, std::string& joined) const {
+    return m_query->rows().raw(row, m_field, joined);
 }

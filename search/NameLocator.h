@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,8 @@ private:
     // Negative, zero or positive as the stored bytes sort before, equal to or after the places.
     int compareBytes(std::string_view stored, const Places& places) const;
     int compareBytes(std::string_view left, std::string_view right) const;
-    std::string_view storedText(int row) const;
+    // The row's text as stored; `joined` holds it when it is stored in parts.
+    std::string_view storedText(int row, std::string& joined) const;
 
     QPointer<const Query> m_query;
     int m_field = -1;

@@ -44,6 +44,8 @@ private slots:
     void textsAtTheirLongestReadBackWhole();
     void datasetOpenedAnewReadsIntoTheMemoryItKept();
     void valuesOfEveryKindAndLengthReadBackWhole();
+    void textsThatBeginAlikeReadBackAndAreFound_data();
+    void textsThatBeginAlikeReadBackAndAreFound();
     void statementReadsProcedureOutput();
     void missingClientLibraryIsAClearError();
 };
@@ -406,6 +408,64 @@ void DatasetTest::valuesOfEveryKindAndLengthReadBackWhole() {
         QVERIFY2(values.value(i, 9) == QString(i * 10, QChar(u'ю')), qPrintable(row));
         QCOMPARE(values.value(i, 10), QVariant(QDateTime(QDate(2000, 1, 1), QTime(10, 0).addSecs(i))));
     }
+}
+
+void DatasetTest::textsThatBeginAlikeReadBackAndAreFound_data() {
+    QTest::addColumn<QString>("characterSet");
+    QTest::newRow("WIN1251") << QStringLiteral("WIN1251");
+    QTest::newRow("UTF8: the shared beginning may end inside a letter") << QStringLiteral("UTF8");
+}
+
+// Paths in one folder store the folder once: a path beside a first one that is null, empty, shorter
+// than the folder, the same, or another folder altogether reads back whole and is found.
+void DatasetTest::textsThatBeginAlikeReadBackAndAreFound() {
+    QFETCH(QString, characterSet);
+    TestCatalogue catalogue(false);
+    ConnectionSettings settings = catalogue.settings();
+    settings.characterSet = characterSet;
+    TestSession session(settings);
+    Query run(&session.transaction);
+    run.setSql(QStringLiteral("create table files (n integer, path varchar(255) character set win1251)"));
+    run.execSql();
+    session.transaction.commit();
+    const QString folder = QStringLiteral("/home/пользователь/Каталог героев_files/");
+    const QStringList paths = {QString(),
+                               QString(""),
+                               folder + QStringLiteral("Бэтмен.bmp"),
+                               folder + QStringLiteral("Бэтмен.bmp"),
+                               folder + QStringLiteral("Аквамен.rtf"),
+                               folder.left(10),
+                               folder,
+                               QStringLiteral("/home/пользователь/Каталог"),
+                               QStringLiteral("D:/картинки/Бэтмен.bmp"),
+                               folder + QStringLiteral("Б"),
+                               folder + QStringLiteral("Супермен.bmp")};
+    run.setSql(QStringLiteral("insert into files values (:n, :path)"));
+    for (int i = 0; i < paths.size(); ++i) {
+        run.setParam(QStringLiteral("n"), i);
+        run.setParam(QStringLiteral("path"), paths[i].isNull() ? QVariant() : QVariant(paths[i]));
+        run.execSql();
+    }
+
+    Query files(&session.transaction);
+    files.setSql(QStringLiteral("select n, path from files order by n"));
+    files.open();
+    QCOMPARE(files.rowCount(), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(files.isNull(i, 1), paths[i].isNull());
+        QCOMPARE(files.displayText(i, 1), paths[i]);
+    }
+    const auto located = [&](const QString& text, Query::LocateOptions options) {
+        return files.locate(QStringLiteral("path"), {text}, options) ? files.currentRow() : -1;
+    };
+    QCOMPARE(located(folder + QStringLiteral("Аквамен.rtf"), {}), 4);
+    QCOMPARE(located(folder.toUpper() + QStringLiteral("СУП"),
+                     Query::LocateOption::PartialKey | Query::LocateOption::CaseInsensitive),
+             10);
+    QCOMPARE(located(folder, {}), 6);
+    QCOMPARE(located(folder + QStringLiteral("Бэтмен"), {}), -1);
+    QCOMPARE(files.lookup(QStringLiteral("path"), {folder + QStringLiteral("Б")}, QStringLiteral("n")),
+             QVariant(qlonglong(9)));
 }
 
 void DatasetTest::statementReadsProcedureOutput() {

@@ -148,8 +148,9 @@ void TestNameLocator::keptOrderAgreesWithTheCollator() {
         add.setParam(QStringLiteral("fio"), QString::fromUtf8(name));
         add.execSql();
     }
+    // The newest first: the long names begin as the first one does, and the dataset keeps them in parts.
     Query names(transaction);
-    names.setSql(QStringLiteral("select key_hero, fio from hero order by key_hero"));
+    names.setSql(QStringLiteral("select key_hero, fio from hero order by key_hero desc"));
     names.open();
     QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
     collator.setCaseSensitivity(Qt::CaseInsensitive);

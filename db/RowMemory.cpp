@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -40,8 +41,12 @@ RowMemory::RowMemory(std::size_t bytes) : m_size(bytes) {
         // Rows are written once, front to back: huge pages spare the kernel a fault for every 4 KiB.
         // A kernel that cannot populate ahead leaves the faults to the first writes.
         madvise(m_bytes, m_size, MADV_HUGEPAGE);
-        m_populating =
-            std::async(std::launch::async, [at = m_bytes, size = m_size] { madvise(at, size, MADV_POPULATE_WRITE); });
+        try {
+            m_populating = std::async(std::launch::async,
+                                      [at = m_bytes, size = m_size] { madvise(at, size, MADV_POPULATE_WRITE); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the first writes fault the pages in.
+        }
         return;
     }
     m_bytes = static_cast<char*>(std::malloc(bytes));

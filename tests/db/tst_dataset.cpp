@@ -22,6 +22,13 @@ void fillPlaces(Transaction& transaction, int count) {
     fill.execSql();
 }
 
+// The catalogue's settings, connecting through `characterSet`.
+ConnectionSettings throughCharacterSet(const TestCatalogue& catalogue, const QString& characterSet) {
+    ConnectionSettings settings = catalogue.settings();
+    settings.characterSet = characterSet;
+    return settings;
+}
+
 } // namespace
 
 class DatasetTest : public QObject {
@@ -257,9 +264,7 @@ void DatasetTest::textReadsTheSameThroughEveryCharacterSet() {
     TestCatalogue catalogue(false);
     const QString name = QStringLiteral("Ёжиков Щукин-Жёлудев «Эхо»");
     {
-        ConnectionSettings settings = catalogue.settings();
-        settings.characterSet = characterSet;
-        TestSession writer(settings);
+        TestSession writer(throughCharacterSet(catalogue, characterSet));
         Query insert(&writer.transaction);
         insert.setSql(QStringLiteral("insert into mesto values(1, :name)"));
         insert.setParam(QStringLiteral("name"), name);
@@ -280,9 +285,7 @@ void DatasetTest::textFieldsGiveTheirLengthInCharacters_data() {
 void DatasetTest::textFieldsGiveTheirLengthInCharacters() {
     QFETCH(QString, characterSet);
     TestCatalogue catalogue;
-    ConnectionSettings settings = catalogue.settings();
-    settings.characterSet = characterSet;
-    TestSession session(settings);
+    TestSession session(throughCharacterSet(catalogue, characterSet));
     Query heroes(&session.transaction);
     heroes.setSql(QStringLiteral("select fio, foto, key_hero, data_r, cast('ab' as char(3)), "
                                  "cast('ab' as blob sub_type text) from hero"));
@@ -307,9 +310,7 @@ void DatasetTest::textsAtTheirLongestReadBackWhole_data() {
 void DatasetTest::textsAtTheirLongestReadBackWhole() {
     QFETCH(QString, characterSet);
     TestCatalogue catalogue(false);
-    ConnectionSettings settings = catalogue.settings();
-    settings.characterSet = characterSet;
-    TestSession session(settings);
+    TestSession session(throughCharacterSet(catalogue, characterSet));
     Query run(&session.transaction);
     run.setSql(QStringLiteral("create table texts (short_text varchar(255) character set win1251, "
                               "long_text varchar(256) character set win1251, fixed char(255) character set win1251, "
@@ -421,13 +422,10 @@ void DatasetTest::textsThatBeginAlikeReadBackAndAreFound_data() {
 void DatasetTest::textsThatBeginAlikeReadBackAndAreFound() {
     QFETCH(QString, characterSet);
     TestCatalogue catalogue(false);
-    ConnectionSettings settings = catalogue.settings();
-    settings.characterSet = characterSet;
-    TestSession session(settings);
-    Query run(&session.transaction);
-    run.setSql(QStringLiteral("create table files (n integer, path varchar(255) character set win1251)"));
-    run.execSql();
+    TestSession session(throughCharacterSet(catalogue, characterSet));
+    session.run(QStringLiteral("create table files (n integer, path varchar(255) character set win1251)"));
     session.transaction.commit();
+    Query run(&session.transaction);
     const QString folder = QStringLiteral("/home/пользователь/Каталог героев_files/");
     const QStringList paths = {QString(),
                                QString(""),

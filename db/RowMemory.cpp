@@ -5,7 +5,6 @@
 #include <new>
 #include <sys/mman.h>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -67,18 +66,6 @@ RowMemory& RowMemory::operator=(RowMemory&& other) noexcept {
         m_populating = std::move(other.m_populating);
     }
     return *this;
-}
-
-void RowMemory::releaseAfter(std::size_t used) {
-    if (!m_mapped)
-        return;
-    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t from = (used + pageSize - 1) / pageSize * pageSize;
-    if (from >= m_size)
-        return;
-    if (m_populating.valid())
-        m_populating.wait();
-    madvise(m_bytes + from, m_size - from, MADV_DONTNEED);
 }
 
 RowMemory::~RowMemory() {

@@ -16,9 +16,6 @@ public:
 
     char* bytes() const { return m_bytes; }
     std::size_t size() const { return m_size; }
-    // Gives the pages after the first `used` bytes back to the system; they read as zeros if
-    // written again.
-    void releaseAfter(std::size_t used);
 
 private:
     void release();

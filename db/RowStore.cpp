@@ -34,16 +34,12 @@ void RowStore::clear() {
 }
 
 void RowStore::trim() {
-    // The last block and page of row pointers had all their pages faulted in ahead of the rows.
-    if (m_blocksInUse > 0)
-        m_blocks[m_blocksInUse - 1].releaseAfter(m_blockUsed);
-    if (m_indexPagesInUse > 0) {
-        const std::size_t first = ((std::size_t{1} << (m_indexPagesInUse - 1)) - 1) << firstIndexPageShift;
-        m_indexPages[m_indexPagesInUse - 1].releaseAfter((static_cast<std::size_t>(m_rowCount) - first) *
-                                                         sizeof(const char*));
-    }
-    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(m_blocksInUse), m_blocks.end());
-    m_indexPages.erase(m_indexPages.begin() + static_cast<std::ptrdiff_t>(m_indexPagesInUse), m_indexPages.end());
+    // The block and the page of row pointers that the rows would reach next stay, their pages ready.
+    if (m_blocks.size() > m_blocksInUse + 1)
+        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(m_blocksInUse + 1), m_blocks.end());
+    if (m_indexPages.size() > m_indexPagesInUse + 1)
+        m_indexPages.erase(m_indexPages.begin() + static_cast<std::ptrdiff_t>(m_indexPagesInUse + 1),
+                           m_indexPages.end());
 }
 
 char* RowStore::beginRowInNextBlock(std::size_t bytes) {

@@ -14,24 +14,25 @@
 #include <vector>
 
 // Compact storage of fetched rows: each row is packed once (a null bitmap, then every non-null
-// value in its own width, text as a length and its bytes in the connection character set)
-// into blocks, and rows are reached through one pointer each. A text's length takes one byte where
-// the field's longest text fits in one, two otherwise. A longer text field keeps its first value
-// apart, and a value that begins as that one does stores only how much of it it shares and the
-// rest: the paths of files kept in one folder store the folder once. Blocks and the pages of row pointers double
-// in size as the rows grow, up to huge pages for a large table: nothing is ever moved or cleared,
-// a small table takes little memory and a million rows few page faults. The next block and page of
-// row pointers are asked for while the current ones fill, so that the kernel has their pages ready
-// (RowMemory) when the rows reach them.
-// Emptied, the store keeps
-// its memory for the rows that come next (a dataset opened anew reads into pages the kernel need
-// not fault and clear again) until it is trimmed or destroyed.
+// value in its own width, text as a length and its bytes in the connection character set) into
+// blocks, and rows are reached through one pointer each. A text's length takes one byte where the
+// field's longest text fits in one, two otherwise. A longer text field keeps its first value apart,
+// and a value that begins as that one does stores only how much of it it shares and the rest: the
+// paths of files kept in one folder store the folder once.
+//
+// Blocks and the pages of row pointers double in size as the rows grow, up to huge pages for a large
+// table: nothing is ever moved or cleared, a small table takes little memory and a million rows few
+// page faults. The next block and page of row pointers are asked for while the current ones fill, so
+// that the kernel has their pages ready (RowMemory) when the rows reach them. Emptied, the store
+// keeps its memory for the rows that come next (a dataset opened anew reads into pages the kernel
+// need not fault and clear again) until it is trimmed or destroyed.
 class RowStore {
 public:
     // Empties the store for rows of these fields.
     void reset(const QList<FieldInfo>& fields);
     void clear();
-    // Lets go of the memory that the rows stored do not take.
+    // Lets go of the memory that the rows stored do not take, but for the block and the page of row
+    // pointers that rows would reach next: a dataset read anew finds them ready.
     void trim();
 
     const QList<FieldInfo>& fields() const { return m_fields; }

@@ -36,7 +36,6 @@ RowMemory::RowMemory(std::size_t bytes) : m_size(bytes) {
         m_bytes = mapAligned(m_size);
         if (!m_bytes)
             throw std::bad_alloc();
-        m_mapped = true;
         // Rows are written once, front to back: huge pages spare the kernel a fault for every 4 KiB.
         // A kernel that cannot populate ahead leaves the faults to the first writes.
         madvise(m_bytes, m_size, MADV_HUGEPAGE);
@@ -55,14 +54,13 @@ RowMemory::RowMemory(std::size_t bytes) : m_size(bytes) {
 
 RowMemory::RowMemory(RowMemory&& other) noexcept
     : m_bytes(std::exchange(other.m_bytes, nullptr)), m_size(std::exchange(other.m_size, 0)),
-      m_mapped(std::exchange(other.m_mapped, false)), m_populating(std::move(other.m_populating)) {}
+      m_populating(std::move(other.m_populating)) {}
 
 RowMemory& RowMemory::operator=(RowMemory&& other) noexcept {
     if (this != &other) {
         release();
         m_bytes = std::exchange(other.m_bytes, nullptr);
         m_size = std::exchange(other.m_size, 0);
-        m_mapped = std::exchange(other.m_mapped, false);
         m_populating = std::move(other.m_populating);
     }
     return *this;
@@ -75,9 +73,11 @@ RowMemory::~RowMemory() {
 void RowMemory::release() {
     if (m_populating.valid())
         m_populating.wait();
-    if (m_mapped)
+    // A piece this large was mapped on its own.
+    if (m_size >= hugePageSize)
         munmap(m_bytes, m_size);
     else
         std::free(m_bytes);
     m_bytes = nullptr;
+    m_size = 0;
 }

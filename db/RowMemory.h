@@ -22,7 +22,6 @@ private:
 
     char* m_bytes = nullptr;
     std::size_t m_size = 0;
-    bool m_mapped = false;
     // The pages being faulted in; waited for before they are unmapped.
     std::future<void> m_populating;
 };

@@ -17,6 +17,12 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+rusage usageOf(BenchClock::Scope scope) {
+    rusage usage{};
+    getrusage(scope == BenchClock::Scope::Process ? RUSAGE_SELF : RUSAGE_THREAD, &usage);
+    return usage;
+}
+
 } // namespace
 
 long long BenchClock::residentBytes() {
@@ -30,10 +36,8 @@ long long BenchClock::residentBytes() {
     return 0;
 }
 
-long long BenchClock::minorPageFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
+long long BenchClock::minorPageFaults(Scope scope) {
+    return usageOf(scope).ru_minflt;
 }
 
 double BenchClock::minorPageFaultMicroseconds() {
@@ -55,9 +59,8 @@ double BenchClock::minorPageFaultMicroseconds() {
     return faults > 0 ? microseconds / static_cast<double>(faults) : 0;
 }
 
-double BenchClock::systemMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+double BenchClock::systemMilliseconds(Scope scope) {
+    const rusage usage = usageOf(scope);
     return static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) / 1e3;
 }
 

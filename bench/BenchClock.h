@@ -24,13 +24,17 @@ public:
 
     // Resident memory in bytes, from the kernel's own account.
     static long long residentBytes();
-    // The process's minor page faults so far: each first touch of a page of fresh memory is one.
-    static long long minorPageFaults();
+    // Whose page faults and kernel time are read: the whole process's, or the calling thread's alone
+    // (the one a user waits for, without the threads that fault memory in ahead of it).
+    enum class Scope { Process, CallingThread };
+
+    // Minor page faults so far: each first touch of a page of fresh memory is one.
+    static long long minorPageFaults(Scope scope = Scope::Process);
     // What one minor page fault of a small page costs here in processor time, measured by touching
     // fresh memory a page at a time.
     static double minorPageFaultMicroseconds();
-    // The processor time the kernel has spent for the process so far (page faults among it).
-    static double systemMilliseconds();
+    // The processor time the kernel has spent so far (page faults among it).
+    static double systemMilliseconds(Scope scope = Scope::Process);
 
     // The times of several runs of one piece of work.
     class Samples {

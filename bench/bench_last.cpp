@@ -116,9 +116,13 @@ int main(int argc, char* argv[]) {
     long long firstGrowth = 0;
     long long firstFaults = 0;
     long long laterFaults = 0;
+    long long firstThreadFaults = 0;
+    long long laterThreadFaults = 0;
     // The kernel's share of the processor time: clearing fresh pages for their first touch among it.
     double firstSystem = 0;
     double laterSystem = 0;
+    double firstThreadSystem = 0;
+    double laterThreadSystem = 0;
     // Alternated, so that neither side has the warmer cache throughout. The first run is the one a user
     // meets: the hero table chosen for the first time in the process, its rows read into memory the
     // process never used.
@@ -133,7 +137,9 @@ int main(int argc, char* argv[]) {
         settle(100);
         const long long before = BenchClock::residentBytes();
         const long long faultsBefore = BenchClock::minorPageFaults();
+        const long long threadFaultsBefore = BenchClock::minorPageFaults(BenchClock::Scope::CallingThread);
         const double systemBefore = BenchClock::systemMilliseconds();
+        const double threadSystemBefore = BenchClock::systemMilliseconds(BenchClock::Scope::CallingThread);
         stalls.start();
         // From the click on the hero table to the last row painted: the prepare, the first chunk and its
         // repaint, "Последняя" reading the rest in slices, and the window painted once it is done.
@@ -146,16 +152,24 @@ int main(int argc, char* argv[]) {
             Form1->repaint();
         });
         const long long faults = BenchClock::minorPageFaults() - faultsBefore;
+        const long long threadFaults =
+            BenchClock::minorPageFaults(BenchClock::Scope::CallingThread) - threadFaultsBefore;
         const double system = BenchClock::systemMilliseconds() - systemBefore;
+        const double threadSystem =
+            BenchClock::systemMilliseconds(BenchClock::Scope::CallingThread) - threadSystemBefore;
         if (run == 0) {
             firstTime = programTime;
             firstGrowth = BenchClock::residentBytes() - before;
             firstFaults = faults;
+            firstThreadFaults = threadFaults;
             firstSystem = system;
+            firstThreadSystem = threadSystem;
         } else {
             laterTimes.add(programTime);
             laterFaults = std::max(laterFaults, faults);
+            laterThreadFaults = std::max(laterThreadFaults, threadFaults);
             laterSystem = std::max(laterSystem, system);
+            laterThreadSystem = std::max(laterThreadSystem, threadSystem);
         }
         settle(100);
         largestStall = std::max(largestStall, stalls.stop());
@@ -184,14 +198,19 @@ int main(int argc, char* argv[]) {
                           "(target <= 1.05)\n")
                .arg(laterTimes.medianWall() / referenceWall, 0, 'f', 3)
                .arg(laterTimes.medianProcessor() / referenceProcessor, 0, 'f', 3)
-        << QStringLiteral(
-               "  page faults: first run %1, later runs at most %2 (a small page's fault costs %3 us here)\n")
+        << QStringLiteral("  page faults, all threads (the reading thread): first run %1 (%2), later runs at most %3 "
+                          "(%4); a small page's fault costs %5 us here\n")
                .arg(firstFaults)
+               .arg(firstThreadFaults)
                .arg(laterFaults)
+               .arg(laterThreadFaults)
                .arg(faultCost, 0, 'f', 2)
-        << QStringLiteral("  the kernel's processor time: first run %1 ms, later runs at most %2 ms\n")
+        << QStringLiteral("  the kernel's processor time, all threads (the reading thread): first run %1 ms (%2 ms), "
+                          "later runs at most %3 ms (%4 ms)\n")
                .arg(firstSystem, 0, 'f', 0)
+               .arg(firstThreadSystem, 0, 'f', 0)
                .arg(laterSystem, 0, 'f', 0)
+               .arg(laterThreadSystem, 0, 'f', 0)
         << QStringLiteral("  longest stall of a 10 ms timer: %1 ms (target <= 100)\n").arg(largestStall, 0, 'f', 1)
         << QStringLiteral("  progress dialog paints: %1 in %2 runs\n").arg(paints.count).arg(runs)
         << QStringLiteral("  memory the first run added to the whole program (grid included): %1 MB, %2 bytes a row "

@@ -218,6 +218,36 @@ void PreparedStatement::readFields() {
             m_fields.append(field);
         }
     });
+    planPacking();
+}
+
+void PreparedStatement::planPacking() {
+    const RowStore::Layout layout = RowStore::layoutOf(m_fields);
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& column = m_columns[i];
+        const FixedValue fixed{column.offset, static_cast<unsigned>(layout.fixedOffsets[i]), column.storedSize};
+        switch (column.packing) {
+        case Packing::Fixed4:
+            m_fixed4.push_back(fixed);
+            break;
+        case Packing::Fixed8:
+            m_fixed8.push_back(fixed);
+            break;
+        case Packing::Fixed:
+            m_fixedOther.push_back(fixed);
+            break;
+        case Packing::Float:
+            m_floats.push_back(fixed);
+            break;
+        case Packing::Varying:
+        case Packing::Text:
+        case Packing::TextBlob:
+            m_textColumns.push_back(static_cast<int>(i));
+            break;
+        case Packing::Nothing:
+            break;
+        }
+    }
 }
 
 void PreparedStatement::bind(const QVariantMap& params) {
@@ -424,7 +454,6 @@ PreparedStatement::Packing PreparedStatement::packingOf(unsigned sqlType, const 
 
 void PreparedStatement::appendRowTo(RowStore& store) const {
     const unsigned char* message = m_output.data();
-    const int count = static_cast<int>(m_columns.size());
 
     // Text blobs are read first: their length is only known once read. Everything else fits in the
     // store's bound for a row, so the row is packed in one pass.
@@ -442,59 +471,52 @@ void PreparedStatement::appendRowTo(RowStore& store) const {
     }
 
     char* row = store.beginRow(size);
-    char* at = row + store.nullBitmapBytes();
-    unsigned nulls = 0;
-    int blob = 0;
-    for (int i = 0; i < count; ++i) {
-        const Column& column = m_columns[i];
-        const unsigned char* value = message + column.offset;
+    const auto isNullIn = [message](const Column& column) {
         short null;
         std::memcpy(&null, message + column.nullOffset, sizeof null);
-        if (null) {
-            nulls |= 1u << (i % 8);
-        } else {
-            switch (column.packing) {
-            case Packing::Fixed4:
-                std::memcpy(at, value, 4);
-                at += 4;
-                break;
-            case Packing::Fixed8:
-                std::memcpy(at, value, 8);
-                at += 8;
-                break;
-            case Packing::Fixed:
-                std::memcpy(at, value, column.storedSize);
-                at += column.storedSize;
-                break;
-            case Packing::Float: {
-                float single;
-                std::memcpy(&single, value, sizeof single);
-                const double wide = single;
-                std::memcpy(at, &wide, sizeof wide);
-                at += sizeof wide;
-                break;
-            }
-            case Packing::Varying: {
-                quint16 length;
-                std::memcpy(&length, value, sizeof length);
-                at = store.putText(at, i, value + sizeof length, length);
-                break;
-            }
-            case Packing::Text:
-                at = store.putText(at, i, value, column.length);
-                break;
-            case Packing::TextBlob:
-                at = store.putText(at, i, blobs[blob].constData(), blobs[blob].size());
-                ++blob;
-                break;
-            case Packing::Nothing:
-                break;
-            }
+        return null != 0;
+    };
+    const int count = static_cast<int>(m_columns.size());
+    for (int first = 0; first < count; first += 8) {
+        unsigned bits = 0;
+        for (int i = first; i < std::min(first + 8, count); ++i)
+            bits |= static_cast<unsigned>(isNullIn(m_columns[i])) << (i - first);
+        row[first / 8] = static_cast<char>(bits);
+    }
+    // Fixed-size values are copied null or not, in runs of one size, without a branch on either.
+    for (const FixedValue& value : m_fixed4)
+        std::memcpy(row + value.to, message + value.from, 4);
+    for (const FixedValue& value : m_fixed8)
+        std::memcpy(row + value.to, message + value.from, 8);
+    for (const FixedValue& value : m_fixedOther)
+        std::memcpy(row + value.to, message + value.from, value.size);
+    for (const FixedValue& value : m_floats) {
+        float single;
+        std::memcpy(&single, message + value.from, sizeof single);
+        const double wide = single;
+        std::memcpy(row + value.to, &wide, sizeof wide);
+    }
+    char* at = row + store.textsStart();
+    int blob = 0;
+    for (const int i : m_textColumns) {
+        const Column& column = m_columns[i];
+        if (isNullIn(column))
+            continue;
+        const unsigned char* value = message + column.offset;
+        switch (column.packing) {
+        case Packing::Varying: {
+            quint16 length;
+            std::memcpy(&length, value, sizeof length);
+            at = store.putText(at, i, value + sizeof length, length);
+            break;
         }
-        // The null bitmap is written a byte at a time, once its eight columns are packed.
-        if (i % 8 == 7 || i == count - 1) {
-            row[i / 8] = static_cast<char>(nulls);
-            nulls = 0;
+        case Packing::Text:
+            at = store.putText(at, i, value, column.length);
+            break;
+        default:
+            at = store.putText(at, i, blobs[blob].constData(), blobs[blob].size());
+            ++blob;
+            break;
         }
     }
     store.commitRow(row, static_cast<std::size_t>(at - row));

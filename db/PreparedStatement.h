@@ -87,7 +87,20 @@ private:
         unsigned storedSize = 0; // of a fixed-size value in the row
     };
     static Packing packingOf(unsigned sqlType, const FieldInfo& field);
+    // Sorts the columns by how a row takes their values, with where each fixed-size one goes.
+    void planPacking();
     std::vector<Column> m_columns;
+    // A fixed-size value's offset in the message and in the row, and its size in the row.
+    struct FixedValue {
+        unsigned from;
+        unsigned to;
+        unsigned size;
+    };
+    std::vector<FixedValue> m_fixed4;
+    std::vector<FixedValue> m_fixed8;
+    std::vector<FixedValue> m_fixedOther;
+    std::vector<FixedValue> m_floats;
+    std::vector<int> m_textColumns;
     QList<FieldInfo> m_fields;
     bool m_hasTextBlobs = false;
 };

@@ -2,28 +2,44 @@
 
 #include <algorithm>
 
+RowStore::Layout RowStore::layoutOf(const QList<FieldInfo>& fields) {
+    Layout layout;
+    layout.bitmapBytes = static_cast<std::size_t>((fields.size() + 7) / 8);
+    layout.textsStart = layout.bitmapBytes;
+    for (const FieldInfo& field : fields) {
+        const bool fixed = field.type != FieldType::Text;
+        layout.fixedOffsets.push_back(fixed ? layout.textsStart : 0);
+        if (fixed)
+            layout.textsStart += field.size;
+    }
+    return layout;
+}
+
 void RowStore::reset(const QList<FieldInfo>& fields) {
     clear();
     m_fields = fields;
     m_firstValues.assign(static_cast<std::size_t>(fields.size()), std::string());
-    m_bitmapBytes = (fields.size() + 7) / 8;
-    m_maxRowBytes = m_bitmapBytes;
-    for (const FieldInfo& field : fields) {
+    m_layout = layoutOf(fields);
+    m_maxRowBytes = m_layout.textsStart;
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldInfo& field = fields[i];
         const bool shares = field.type == FieldType::Text && field.size >= shortestSharingField;
         m_sharesPrefix.push_back(shares);
         if (field.type == FieldType::Text) {
             const auto lengthBytes = static_cast<unsigned char>(lengthBytesOf(field));
             m_lengthBytes.push_back(lengthBytes);
             m_maxRowBytes += shares + lengthBytes + field.size;
+            m_textFields.push_back(i);
         } else {
             m_lengthBytes.push_back(0);
-            m_maxRowBytes += field.size;
         }
     }
 }
 
 void RowStore::clear() {
     m_fields.clear();
+    m_layout = {};
+    m_textFields.clear();
     m_lengthBytes.clear();
     m_sharesPrefix.clear();
     m_firstValues.clear();
@@ -79,36 +95,41 @@ bool RowStore::isNull(int row, int field) const {
 std::string_view RowStore::raw(int row, int field, std::string& joined) const {
     const char* data = rowData(row);
     const auto* bitmap = reinterpret_cast<const unsigned char*>(data);
-    const char* at = data + m_bitmapBytes;
-    for (int i = 0;; ++i) {
-        const bool null = bitmap[i / 8] & (1u << (i % 8));
-        std::size_t shared = 0;
-        std::size_t size = 0;
-        const char* value = at;
-        if (!null) {
-            if (m_sharesPrefix[i])
-                shared = static_cast<unsigned char>(*at++);
-            if (m_lengthBytes[i] == 1) {
-                size = static_cast<unsigned char>(*at);
-                value = at + 1;
-            } else if (m_lengthBytes[i] == 2) {
-                std::uint16_t length;
-                std::memcpy(&length, at, sizeof length);
-                size = length;
-                value = at + sizeof length;
-            } else {
-                size = m_fields[i].size;
-            }
-            at = value + size;
-        }
-        if (i != field)
+    const auto isNullHere = [bitmap](int i) { return (bitmap[i / 8] & (1u << (i % 8))) != 0; };
+    if (isNullHere(field))
+        return {};
+    if (m_lengthBytes[static_cast<std::size_t>(field)] == 0)
+        return {data + m_layout.fixedOffsets[static_cast<std::size_t>(field)],
+                static_cast<std::size_t>(m_fields[field].size)};
+    // Texts follow one another, a null one taking no room.
+    const char* at = data + m_layout.textsStart;
+    for (const int i : m_textFields) {
+        if (isNullHere(i))
             continue;
-        if (null)
-            return {};
+        const auto index = static_cast<std::size_t>(i);
+        std::size_t shared = 0;
+        if (m_sharesPrefix[index])
+            shared = static_cast<unsigned char>(*at++);
+        std::size_t size = 0;
+        const char* value = nullptr;
+        if (m_lengthBytes[index] == 1) {
+            size = static_cast<unsigned char>(*at);
+            value = at + 1;
+        } else {
+            std::uint16_t length;
+            std::memcpy(&length, at, sizeof length);
+            size = length;
+            value = at + sizeof length;
+        }
+        if (i != field) {
+            at = value + size;
+            continue;
+        }
         if (shared == 0)
             return {value, size};
-        joined.assign(m_firstValues[static_cast<std::size_t>(i)], 0, shared);
+        joined.assign(m_firstValues[index], 0, shared);
         joined.append(value, size);
         return joined;
     }
+    return {};
 }

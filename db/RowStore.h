@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
-// Compact storage of fetched rows: each row is packed once (a null bitmap, then every non-null
-// value in its own width, text as a length and its bytes in the connection character set) into
-// blocks, and rows are reached through one pointer each. A text's length takes one byte where the
+// Compact storage of fetched rows: each row is packed once into blocks, and rows are reached
+// through one pointer each. A row holds a null bitmap, then every fixed-size value at an offset of its
+// own (a null one too, its bytes never read), then the non-null texts one after the other, each as a
+// length and its bytes in the connection character set. A text's length takes one byte where the
 // field's longest text fits in one, two otherwise. A longer text field keeps its first value apart,
 // and a value that begins as that one does stores only how much of it it shares and the rest: the
 // paths of files kept in one folder store the folder once.
@@ -28,6 +29,15 @@
 // need not fault and clear again) until it is trimmed or destroyed.
 class RowStore {
 public:
+    // Where a row's values lie.
+    struct Layout {
+        std::size_t bitmapBytes = 0;
+        // Of each fixed-size field (0 for a text field).
+        std::vector<std::size_t> fixedOffsets;
+        std::size_t textsStart = 0;
+    };
+    static Layout layoutOf(const QList<FieldInfo>& fields);
+
     // Empties the store for rows of these fields.
     void reset(const QList<FieldInfo>& fields);
     void clear();
@@ -42,7 +52,7 @@ public:
     char* beginRow(std::size_t bytes);
     void commitRow(char* row, std::size_t usedBytes);
 
-    std::size_t nullBitmapBytes() const { return m_bitmapBytes; }
+    std::size_t textsStart() const { return m_layout.textsStart; }
     // The most bytes that a row of these fields can take, each text at its longest; text blobs aside.
     std::size_t maxRowBytes() const { return m_maxRowBytes; }
     // Writes a value of text field `field` at `at` and returns where the next value goes; the text is
@@ -82,7 +92,8 @@ private:
     static constexpr std::size_t shortestSharedPrefix = 8;
 
     QList<FieldInfo> m_fields;
-    std::size_t m_bitmapBytes = 0;
+    Layout m_layout;
+    std::vector<int> m_textFields;
     std::size_t m_maxRowBytes = 0;
     std::vector<unsigned char> m_lengthBytes;
     std::vector<unsigned char> m_sharesPrefix;

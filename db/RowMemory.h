@@ -5,9 +5,8 @@
 
 // Uncleared memory for a dataset's rows or its row pointers. A large piece is mapped on its own (in
 // huge pages from 2 MiB on), and the kernel faults its pages in on another thread from the moment it
-// is asked for,
-// so that the thread that writes the rows seldom waits for fresh memory to be cleared; freed, it goes
-// back to the system at once. A small piece comes from the heap.
+// is asked for, so that the thread that writes the rows seldom waits for fresh memory to be cleared;
+// freed, it goes back to the system at once. A small piece comes from the heap.
 class RowMemory {
 public:
     explicit RowMemory(std::size_t bytes);

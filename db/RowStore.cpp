@@ -4,8 +4,8 @@
 
 RowStore::Layout RowStore::layoutOf(const QList<FieldInfo>& fields) {
     Layout layout;
-    layout.bitmapBytes = static_cast<std::size_t>((fields.size() + 7) / 8);
-    layout.textsStart = layout.bitmapBytes;
+    // After the null bitmap.
+    layout.textsStart = static_cast<std::size_t>((fields.size() + 7) / 8);
     for (const FieldInfo& field : fields) {
         const bool fixed = field.type != FieldType::Text;
         layout.fixedOffsets.push_back(fixed ? layout.textsStart : 0);

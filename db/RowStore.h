@@ -31,7 +31,6 @@ class RowStore {
 public:
     // Where a row's values lie.
     struct Layout {
-        std::size_t bitmapBytes = 0;
         // Of each fixed-size field (0 for a text field).
         std::vector<std::size_t> fixedOffsets;
         std::size_t textsStart = 0;

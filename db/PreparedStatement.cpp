@@ -522,44 +522,16 @@ void PreparedStatement::appendRowTo(RowStore& store) const {
     store.commitRow(row, static_cast<std::size_t>(at - row));
 }
 
-QVariant PreparedStatement::outputValue(int field) const {
-    const Column& column = m_columns[field];
-    const unsigned char* value = m_output.data() + column.offset;
-    short null;
-    std::memcpy(&null, m_output.data() + column.nullOffset, sizeof null);
-    if (null || column.packing == Packing::Nothing)
-        return QVariant();
-    // The value in the form that a row stores it, which the field codec reads.
-    const auto* bytes = reinterpret_cast<const char*>(value);
-    std::string_view stored(bytes, column.storedSize);
-    double widened = 0;
-    QByteArray blob;
-    switch (column.packing) {
-    case Packing::Float: {
-        float single;
-        std::memcpy(&single, value, sizeof single);
-        widened = single;
-        stored = {reinterpret_cast<const char*>(&widened), sizeof widened};
-        break;
-    }
-    case Packing::Varying: {
-        quint16 length;
-        std::memcpy(&length, value, sizeof length);
-        stored = {bytes + sizeof length, length};
-        break;
-    }
-    case Packing::Text:
-        stored = {bytes, column.length};
-        break;
-    case Packing::TextBlob:
-        blob = blobBytes(value);
-        stored = {blob.constData(), static_cast<std::size_t>(blob.size())};
-        break;
-    case Packing::Fixed4:
-    case Packing::Fixed8:
-    case Packing::Fixed:
-    case Packing::Nothing:
-        break;
-    }
-    return FieldCodec::value(m_fields[field], stored, m_transaction->connection()->codec());
+QVariantList PreparedStatement::outputValues() const {
+    // Packed as a fetched row is, so that every kind of value reads through the same codec.
+    RowStore row;
+    row.reset(m_fields);
+    appendRowTo(row);
+    const TextCodec& codec = m_transaction->connection()->codec();
+    QVariantList values;
+    std::string joined;
+    for (int field = 0; field < m_fields.size(); ++field)
+        values.append(row.isNull(0, field) ? QVariant()
+                                           : FieldCodec::value(m_fields[field], row.raw(0, field, joined), codec));
+    return values;
 }

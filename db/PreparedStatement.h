@@ -49,7 +49,8 @@ public:
     // and deleted.
     AffectedRecords affectedRecords() const;
 
-    QVariant outputValue(int field) const;
+    // After execute(): the output message's values, one a field, as a fetched row's read.
+    QVariantList outputValues() const;
 
     // The text with `:name` markers replaced by `?`, and the names in order.
     static QString translateParameters(const QString& sql, QStringList* names);

@@ -32,8 +32,9 @@ void SqlStatement::execute() {
     m_statement->execute();
     m_output.clear();
     const QList<FieldInfo>& fields = m_statement->outputFields();
+    const QVariantList values = m_statement->outputValues();
     for (int i = 0; i < fields.size(); ++i)
-        m_output.insert(fields[i].name.toUpper(), m_statement->outputValue(i));
+        m_output.insert(fields[i].name.toUpper(), values[i]);
 }
 
 QVariant SqlStatement::field(const QString& name) const {

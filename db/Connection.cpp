@@ -33,10 +33,6 @@ bool showsLockedRecord(const DatabaseError& error) {
     return false;
 }
 
-DatabaseError withLine(const DatabaseError& error, const QString& line) {
-    return DatabaseError(error.text() + u'\n' + line, error.codes());
-}
-
 } // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent), m_codec(std::make_unique<TextCodec>()) {
@@ -226,16 +222,17 @@ void Connection::attach(const QString& userName, const QString& password, bool c
 DatabaseError Connection::interpret(const DatabaseError& error) {
     if (isOpen() && showsConnectionDead(error)) {
         markLost();
-        return withLine(error,
-                        QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова."));
+        return ErrorExplanation::withSentence(
+            QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова."), error);
     }
     if (showsLockedRecord(error)) {
         const QString wait = m_settings.lockTimeout > 0
                                  ? QStringLiteral("; её ждут не дольше %1 с").arg(m_settings.lockTimeout)
                                  : QString();
-        return withLine(error, QStringLiteral("Запись изменяет другой пользователь%1. Повторите действие, когда он "
-                                              "сохранит изменения.")
-                                   .arg(wait));
+        return ErrorExplanation::withSentence(
+            QStringLiteral("Запись изменяет другой пользователь%1. Повторите действие, когда он сохранит изменения.")
+                .arg(wait),
+            error);
     }
     return ErrorExplanation::explained(error, m_loginInEffect);
 }

@@ -60,5 +60,9 @@ DatabaseError ErrorExplanation::explained(const DatabaseError& error, const Logi
     const QString first = sentence(error, login);
     if (first.isEmpty())
         return error;
-    return DatabaseError(first + u'\n' + error.text(), error.codes());
+    return withSentence(first, error);
+}
+
+DatabaseError ErrorExplanation::withSentence(const QString& sentence, const DatabaseError& error) {
+    return DatabaseError(sentence + u'\n' + error.text(), error.codes());
 }

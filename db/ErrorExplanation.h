@@ -21,4 +21,7 @@ public:
     static QString sentence(const DatabaseError& error, const Login& login = {});
     // The sentence, a line break and the server's text in full; the error as it is when it has no sentence.
     static DatabaseError explained(const DatabaseError& error, const Login& login = {});
+    // The sentence, a line break and the server's text in full, for an explanation that only the
+    // caller can give (a lock it waited on, a connection it lost).
+    static DatabaseError withSentence(const QString& sentence, const DatabaseError& error);
 };

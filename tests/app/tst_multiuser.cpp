@@ -62,10 +62,9 @@ void MultiUserTest::statementOnARecordAnotherUserChangesEndsInAMessageAndRunsOnc
     AppFixture::runStatement(rename);
     const QStringList errors = (*m_dialogs)->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
-             qPrintable(errors.first()));
-    QVERIFY2(errors.first().endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 1 с. "
-                                                    "Повторите действие, когда он сохранит изменения.")),
+    QVERIFY2(errors.first().startsWith(QStringLiteral("Запись изменяет другой пользователь; её ждут не дольше 1 с. "
+                                                      "Повторите действие, когда он сохранит изменения.\n"
+                                                      "deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(errors.first()));
 
     other.transaction.commit();
@@ -92,9 +91,8 @@ void MultiUserTest::killedConnectionIsReportedOnceAndTheNextActionBringsEverythi
     Form1->ui.RadioGroup1->pick(3);
     QStringList errors = (*m_dialogs)->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().startsWith(QStringLiteral("connection shutdown")), qPrintable(errors.first()));
-    QVERIFY2(errors.first().endsWith(
-                 QStringLiteral("\nСоединение с базой данных потеряно. Следующее действие откроет его снова.")),
+    QVERIFY2(errors.first().startsWith(QStringLiteral(
+                 "Соединение с базой данных потеряно. Следующее действие откроет его снова.\nconnection shutdown")),
              qPrintable(errors.first()));
     QVERIFY(!DataModule2->IBDatabase1->isOpen());
     QVERIFY(AppFixture::openQueries().isEmpty());

@@ -113,11 +113,12 @@ void ServerTest::serverRestartIsReportedOnceAndTheNextActionAttachesAgain() {
     Form1->ui.RadioGroup1->pick(3);
     const QStringList errors = dialogs->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
-    // The server's own text first, then what happened and what to do.
+    // What happened and what to do first, then the server's own text.
     const QStringList lines = errors.first().split(u'\n');
     QVERIFY2(lines.size() >= 2, qPrintable(errors.first()));
-    QVERIFY2(!lines.first().startsWith(QStringLiteral("Соединение")), qPrintable(errors.first()));
-    QCOMPARE(lines.last(), QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова."));
+    QCOMPARE(lines.first(),
+             QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова."));
+    QVERIFY2(!lines.at(1).isEmpty(), qPrintable(errors.first()));
     QVERIFY(!DataModule2->IBDatabase1->isOpen());
     QVERIFY(AppFixture::openQueries().isEmpty());
 
@@ -268,8 +269,8 @@ void ServerTest::serverRestartWithRowsStillToReadIsReported() {
 
     const QStringList errors = dialogs->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().endsWith(
-                 QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова.")),
+    QVERIFY2(errors.first().startsWith(
+                 QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова.\n")),
              qPrintable(errors.first()));
     QVERIFY(!DataModule2->IBDatabase1->isOpen());
     QVERIFY(AppFixture::openQueries().isEmpty());

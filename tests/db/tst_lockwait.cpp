@@ -68,10 +68,9 @@ void LockWaitTest::waitEndsAfterTheTimeoutWithAClearMessageAndTheRetrySucceeds()
 
     TestSession mine(waitingAtMost(m_catalogue->settings(), 1));
     const QString error = databaseErrorOf([&] { mine.run(renameGotham); });
-    QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
-             qPrintable(error));
-    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 1 с. Повторите "
-                                           "действие, когда он сохранит изменения.")),
+    QVERIFY2(error.startsWith(QStringLiteral("Запись изменяет другой пользователь; её ждут не дольше 1 с. Повторите "
+                                             "действие, когда он сохранит изменения.\n"
+                                             "deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(error));
 
     other.transaction.commit();
@@ -104,10 +103,9 @@ void LockWaitTest::changeCommittedDuringTheWaitFailsOnceAndTheRetrySucceeds() {
     committer.join();
     QVERIFY2(committerError.isEmpty(), qPrintable(committerError));
     QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
-    QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
-             qPrintable(error));
-    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь; её ждут не дольше 30 с. Повторите "
-                                           "действие, когда он сохранит изменения.")),
+    QVERIFY2(error.startsWith(QStringLiteral("Запись изменяет другой пользователь; её ждут не дольше 30 с. Повторите "
+                                             "действие, когда он сохранит изменения.\n"
+                                             "deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(error));
     QCOMPARE(mine.read(placeOne), QStringLiteral("Готем другого"));
 
@@ -136,10 +134,9 @@ void LockWaitTest::noTimeoutFailsAtOnce() {
 
     TestSession mine(waitingAtMost(m_catalogue->settings(), 0));
     const QString error = databaseErrorOf([&] { mine.run(renameGotham); });
-    QVERIFY2(error.startsWith(QStringLiteral("deadlock\n-update conflicts with concurrent update\n")),
-             qPrintable(error));
-    QVERIFY2(error.endsWith(QStringLiteral("\nЗапись изменяет другой пользователь. Повторите действие, когда он "
-                                           "сохранит изменения.")),
+    QVERIFY2(error.startsWith(QStringLiteral("Запись изменяет другой пользователь. Повторите действие, когда он "
+                                             "сохранит изменения.\n"
+                                             "deadlock\n-update conflicts with concurrent update\n")),
              qPrintable(error));
 }
 

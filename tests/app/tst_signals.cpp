@@ -63,6 +63,29 @@ bool holdsOpen(qint64 pid, const QString& path) {
     return false;
 }
 
+// A home of its own for a child run of the program: its settings file, and an environment that
+// points the child's configuration and data folders into it.
+class ProgramHome {
+public:
+    // False when the settings file could not be written.
+    bool writeSettings(const QByteArray& settings) const {
+        if (!m_folder.isValid() || !QDir().mkpath(m_folder.filePath(QStringLiteral("config/superheroes"))))
+            return false;
+        QFile file(m_folder.filePath(QStringLiteral("config/superheroes/superheroes.ini")));
+        return file.open(QIODevice::WriteOnly) && file.write(settings) == settings.size();
+    }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.filePath(QStringLiteral("data")));
+        return environment;
+    }
+    QString filePath(const QString& name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
 } // namespace
 
 // SIGTERM, SIGINT and SIGHUP end the program as its exit button does: the run's transaction is
@@ -114,19 +137,13 @@ void SignalsTest::signalEndsTheRunAsTheExitButtonDoes() {
 
 void SignalsTest::theProgramItselfEndsOnSigterm() {
     const TestCatalogue catalogue(false);
-    QTemporaryDir home;
-    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/superheroes"))));
-    QFile configuration(home.filePath(QStringLiteral("config/superheroes/superheroes.ini")));
-    QVERIFY(configuration.open(QIODevice::WriteOnly));
-    configuration.write("[Database]\nDatabaseName=" + catalogue.databasePath().toUtf8() +
-                        "\nUserName=SYSDBA\nLoginPrompt=false\n");
-    configuration.close();
+    const ProgramHome home;
+    QVERIFY(home.writeSettings("[Database]\nDatabaseName=" + catalogue.databasePath().toUtf8() +
+                               "\nUserName=SYSDBA\nLoginPrompt=false\n"));
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    QProcessEnvironment environment = home.environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(SUPERHEROES_PROGRAM), {});
@@ -161,19 +178,12 @@ void SignalsTest::signalDuringStartUpEndsItThere() {
     QFETCH(QByteArray, configuration);
     QFETCH(QByteArray, shown);
     const TestCatalogue catalogue(false);
-    QTemporaryDir home;
-    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/superheroes"))));
-    QFile file(home.filePath(QStringLiteral("config/superheroes/superheroes.ini")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(configuration.replace("%1", catalogue.databasePath().toUtf8()));
-    file.close();
+    const ProgramHome home;
+    QVERIFY(home.writeSettings(configuration.replace("%1", catalogue.databasePath().toUtf8())));
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(home.environment());
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(startUpOption)});
     QVERIFY(child.waitForStarted());
     QVERIFY(waitForLine(child, shown));

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <firebird/Interface.h>
+#include <memory>
 #include <vector>
 
 using namespace Firebird;
@@ -31,6 +32,25 @@ bool showsLockedRecord(const DatabaseError& error) {
             return true;
     }
     return false;
+}
+
+struct DisposeBuilder {
+    void operator()(IXpbBuilder* builder) const { builder->dispose(); }
+};
+struct ReleaseProvider {
+    void operator()(IProvider* provider) const { provider->release(); }
+};
+using ParameterBlock = std::unique_ptr<IXpbBuilder, DisposeBuilder>;
+using Provider = std::unique_ptr<IProvider, ReleaseProvider>;
+
+// The database parameters that every attachment starts with: the file name in UTF-8 and the login.
+ParameterBlock loginParameters(IMaster* master, FirebirdStatus& status, const QString& userName,
+                               const QString& password) {
+    ParameterBlock dpb(master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
+    dpb->insertTag(&status, isc_dpb_utf8_filename);
+    dpb->insertString(&status, isc_dpb_user_name, userName.toUtf8().constData());
+    dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
+    return dpb;
 }
 
 } // namespace
@@ -158,15 +178,9 @@ void Connection::setForcedWrites(const ConnectionSettings& settings, bool forced
     IMaster* master = FirebirdClient::master();
     FirebirdStatus status(master);
     status.run([&] {
-        const auto dispose = [](IXpbBuilder* builder) { builder->dispose(); };
-        std::unique_ptr<IXpbBuilder, decltype(dispose)> dpb(
-            master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0), dispose);
-        dpb->insertTag(&status, isc_dpb_utf8_filename);
-        dpb->insertString(&status, isc_dpb_user_name, settings.userName.toUtf8().constData());
-        dpb->insertString(&status, isc_dpb_password, settings.password.toUtf8().constData());
+        const ParameterBlock dpb = loginParameters(master, status, settings.userName, settings.password);
         dpb->insertInt(&status, isc_dpb_force_write, forced ? 1 : 0);
-        const auto release = [](IProvider* provider) { provider->release(); };
-        std::unique_ptr<IProvider, decltype(release)> provider(master->getDispatcher(), release);
+        const Provider provider(master->getDispatcher());
         provider
             ->attachDatabase(&status, settings.databaseName.toUtf8().constData(), dpb->getBufferLength(&status),
                              dpb->getBuffer(&status))
@@ -176,17 +190,12 @@ void Connection::setForcedWrites(const ConnectionSettings& settings, bool forced
 
 void Connection::attach(const QString& userName, const QString& password, bool create) {
     FirebirdStatus status(m_master);
-    const auto dispose = [](IXpbBuilder* builder) { builder->dispose(); };
-    const auto release = [](IProvider* provider) { provider->release(); };
-    std::unique_ptr<IXpbBuilder, decltype(dispose)> dpb(nullptr, dispose);
-    std::unique_ptr<IProvider, decltype(release)> provider(nullptr, release);
+    ParameterBlock dpb;
+    Provider provider;
     try {
         status.run(
             [&] {
-                dpb.reset(util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0));
-                dpb->insertTag(&status, isc_dpb_utf8_filename);
-                dpb->insertString(&status, isc_dpb_user_name, userName.toUtf8().constData());
-                dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
+                dpb = loginParameters(m_master, status, userName, password);
                 dpb->insertString(&status, isc_dpb_lc_ctype, m_settings.characterSet.toLatin1().constData());
                 dpb->insertInt(&status, isc_dpb_sql_dialect, m_settings.dialect);
                 if (!m_settings.role.isEmpty())

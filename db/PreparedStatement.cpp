@@ -465,7 +465,7 @@ void PreparedStatement::appendRowTo(RowStore& store) const {
             std::memcpy(&null, message + column.nullOffset, sizeof null);
             if (!null && column.packing == Packing::TextBlob) {
                 blobs.append(blobBytes(message + column.offset));
-                size += sizeof(quint16) + std::min<qsizetype>(blobs.last().size(), 0xFFFF);
+                size += RowStore::textBytes(static_cast<std::size_t>(blobs.last().size()));
             }
         }
     }

@@ -87,6 +87,13 @@ void RowStore::addIndexPage() {
     ++m_indexPagesInUse;
 }
 
+char* RowStore::putLongText(char* at, const char* text, std::size_t length) {
+    const auto stored = static_cast<std::uint32_t>(std::min<std::size_t>(length, 0xFFFFFFFF));
+    std::memcpy(at, &stored, sizeof stored);
+    std::memcpy(at + sizeof stored, text, stored);
+    return at + sizeof stored + stored;
+}
+
 bool RowStore::isNull(int row, int field) const {
     const auto* bitmap = reinterpret_cast<const unsigned char*>(rowData(row));
     return bitmap[field / 8] & (1u << (field % 8));
@@ -115,8 +122,13 @@ std::string_view RowStore::raw(int row, int field, std::string& joined) const {
         if (m_lengthBytes[index] == 1) {
             size = static_cast<unsigned char>(*at);
             value = at + 1;
-        } else {
+        } else if (m_lengthBytes[index] == 2) {
             std::uint16_t length;
+            std::memcpy(&length, at, sizeof length);
+            size = length;
+            value = at + sizeof length;
+        } else {
+            std::uint32_t length;
             std::memcpy(&length, at, sizeof length);
             size = length;
             value = at + sizeof length;

@@ -17,7 +17,8 @@
 // through one pointer each. A row holds a null bitmap, then every fixed-size value at an offset of its
 // own (a null one too, its bytes never read), then the non-null texts one after the other, each as a
 // length and its bytes in the connection character set. A text's length takes one byte where the
-// field's longest text fits in one, two otherwise. A longer text field keeps its first value apart,
+// field's longest text fits in one, two where it fits in two, and four for a text blob, which has no
+// longest. A longer text field keeps its first value apart,
 // and a value that begins as that one does stores only how much of it it shares and the rest: the
 // paths of files kept in one folder store the folder once.
 //
@@ -54,6 +55,8 @@ public:
     std::size_t textsStart() const { return m_layout.textsStart; }
     // The most bytes that a row of these fields can take, each text at its longest; text blobs aside.
     std::size_t maxRowBytes() const { return m_maxRowBytes; }
+    // The bytes that a text of `length` bytes can take in a row at the most, its length included.
+    static std::size_t textBytes(std::size_t length) { return sizeof(std::uint32_t) + length; }
     // Writes a value of text field `field` at `at` and returns where the next value goes; the text is
     // cut at the most that its length can say.
     char* putText(char* at, int field, const void* bytes, std::size_t length);
@@ -72,8 +75,12 @@ private:
     char* beginRowInNextBlock(std::size_t bytes);
     void addIndexPage();
     const char* rowData(int row) const;
-    // The bytes that a text field's length takes in a row: one where its longest text fits in one.
-    static int lengthBytesOf(const FieldInfo& field) { return field.size > 0 && field.size <= 0xFF ? 1 : 2; }
+    // The bytes that a text field's length takes in a row: one where its longest text fits in one, two
+    // where it fits in two, four for a text blob (a text field of no declared size).
+    static int lengthBytesOf(const FieldInfo& field) {
+        return field.size == 0 ? 4 : field.size <= 0xFF ? 1 : field.size <= 0xFFFF ? 2 : 4;
+    }
+    char* putLongText(char* at, const char* text, std::size_t length);
     // How much of the field's first value `text` begins with, when that is enough to store apart;
     // the first value itself becomes it.
     std::size_t sharedPrefix(std::size_t field, const char* text, std::size_t length);
@@ -159,10 +166,13 @@ inline char* RowStore::putText(char* at, int field, const void* bytes, std::size
         copyText(at + 1, text, stored);
         return at + 1 + stored;
     }
-    const auto stored = static_cast<std::uint16_t>(std::min<std::size_t>(length, 0xFFFF));
-    std::memcpy(at, &stored, sizeof stored);
-    copyText(at + sizeof stored, text, stored);
-    return at + sizeof stored + stored;
+    if (m_lengthBytes[index] == 2) {
+        const auto stored = static_cast<std::uint16_t>(std::min<std::size_t>(length, 0xFFFF));
+        std::memcpy(at, &stored, sizeof stored);
+        copyText(at + sizeof stored, text, stored);
+        return at + sizeof stored + stored;
+    }
+    return putLongText(at, text, length);
 }
 
 inline std::size_t RowStore::sharedPrefix(std::size_t field, const char* text, std::size_t length) {

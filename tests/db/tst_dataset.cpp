@@ -477,6 +477,22 @@ void DatasetTest::statementReadsProcedureOutput() {
     QVERIFY(age.field(QStringLiteral("RESULT")).isNull());
     QCOMPARE(age.fieldAsInteger(QStringLiteral("RESULT")), 0);
     QCOMPARE(databaseErrorOf([&] { age.field(QStringLiteral("AGE")); }), QStringLiteral("Field 'AGE' not found"));
+
+    // A text blob longer than two bytes can count reads back whole, as a statement's output and in a row.
+    const QString piece = QStringLiteral("cast(lpad('', 30000, '%1') as blob sub_type text character set win1251)");
+    const QString notes = QStringLiteral("execute block returns (notes blob sub_type text character set win1251, n "
+                                         "integer) as begin notes = %1 || %2 || %1 || %2; n = 1; suspend; end")
+                              .arg(piece.arg(QStringLiteral("ж")), piece.arg(QStringLiteral("ю")));
+    const QString whole = (QString(30000, QChar(u'ж')) + QString(30000, QChar(u'ю'))).repeated(2);
+    SqlStatement block(&transaction);
+    block.setSql(notes);
+    block.execute();
+    QCOMPARE(block.field(QStringLiteral("NOTES")).toString(), whole);
+    Query rows(&transaction);
+    rows.setSql(notes);
+    rows.open();
+    QCOMPARE(rows.currentText(0), whole);
+    QCOMPARE(rows.currentText(1), QStringLiteral("1"));
 }
 
 void DatasetTest::missingClientLibraryIsAClearError() {

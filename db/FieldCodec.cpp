@@ -1,5 +1,6 @@
 #include "FieldCodec.h"
 
+#include "RowStore.h"
 #include "TextCodec.h"
 
 #include <QDate>
@@ -78,6 +79,13 @@ QVariant FieldCodec::value(const FieldInfo& field, std::string_view raw, const T
         return displayText(field, raw, codec);
     }
     return QVariant();
+}
+
+QVariant FieldCodec::value(const RowStore& rows, int row, int field, const TextCodec& codec) {
+    if (rows.isNull(row, field))
+        return QVariant();
+    std::string joined;
+    return value(rows.fields().at(field), rows.raw(row, field, joined), codec);
 }
 
 QString FieldCodec::displayText(const FieldInfo& field, std::string_view raw, const TextCodec& codec) {

@@ -529,9 +529,7 @@ QVariantList PreparedStatement::outputValues() const {
     appendRowTo(row);
     const TextCodec& codec = m_transaction->connection()->codec();
     QVariantList values;
-    std::string joined;
     for (int field = 0; field < m_fields.size(); ++field)
-        values.append(row.isNull(0, field) ? QVariant()
-                                           : FieldCodec::value(m_fields[field], row.raw(0, field, joined), codec));
+        values.append(FieldCodec::value(row, 0, field, codec));
     return values;
 }

@@ -181,10 +181,7 @@ QString Query::displayText(int row, int field) const {
 }
 
 QVariant Query::value(int row, int field) const {
-    if (m_store.isNull(row, field))
-        return QVariant();
-    std::string joined;
-    return FieldCodec::value(this->field(field), m_store.raw(row, field, joined), codec());
+    return FieldCodec::value(m_store, row, field, codec());
 }
 
 QString Query::currentText(int field) const {

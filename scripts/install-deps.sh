@@ -8,6 +8,10 @@ packages=(
     cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
     # Qt's own Russian texts for the standard buttons and dialogs
     qt6-translations-l10n
+    # printing and PDF (Qt Print Support comes with qt6-base-dev); XLSX export
+    libxlsxwriter-dev
+    # the password in the desktop's secret store, and a real keyring and session bus for its tests
+    qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus
     # Firebird: client API headers, client library, embedded engine, isql-fb/gsec
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
     # a real server for the tests that are about the server

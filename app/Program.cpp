@@ -4,6 +4,7 @@
 #include "Configuration.h"
 #include "Dialogs.h"
 #include "HandlerGuard.h"
+#include "SearchIndexes.h"
 #include "ShutdownSignals.h"
 #include "WindowPlacement.h"
 #include "unit1.h"
@@ -80,6 +81,8 @@ void Program::create(const ConnectionSettings& settings) {
         Form1 = nullptr;
         throw;
     }
+    // Before anything runs in the one transaction, which the indexes' definitions commit.
+    SearchIndexes::addMissing(*DataModule2->IBTransaction1);
     Form1->bindDataModule();
     Form3 = new TForm3;
     Form4 = new TForm4;

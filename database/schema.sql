@@ -55,6 +55,16 @@ CREATE TABLE hero (
 
 CREATE INDEX hero_nic ON hero (nic);
 
+/* A search by name in any letter case, or by its beginning, asks the server through these: UPPER on
+   both sides, STARTING WITH for a beginning. The program adds those missing to an older catalogue at
+   start, where the user may. */
+CREATE INDEX hero_fio_upper ON hero COMPUTED BY (UPPER(fio));
+CREATE INDEX hero_nic_upper ON hero COMPUTED BY (UPPER(nic));
+CREATE INDEX mesto_upper ON mesto COMPUTED BY (UPPER(mesto));
+CREATE INDEX sposobnost_upper ON sposobnost COMPUTED BY (UPPER(sposobnost));
+CREATE INDEX vselennay_upper ON vselennay COMPUTED BY (UPPER(vselennay));
+CREATE INDEX alias_upper ON alias COMPUTED BY (UPPER(alias));
+
 CREATE GENERATOR n_hero;
 CREATE GENERATOR n_mesto;
 CREATE GENERATOR n_sposobnost;

@@ -108,13 +108,13 @@ bool Query::fetchAll() {
     return !m_readCancelled;
 }
 
-int Query::findRow(const std::function<bool(int row)>& matches) {
+int Query::findRow(const std::function<bool(int row)>& matches, const std::function<bool()>& matchBeyond) {
     m_readCancelled = false;
     for (int row = 0; row < rowCount(); ++row) {
         if (matches(row))
             return row;
     }
-    if (m_fetchState != FetchState::Partial)
+    if (m_fetchState != FetchState::Partial || (matchBeyond && !matchBeyond()))
         return -1;
     int found = -1;
     LongRead read(*this, [&](int firstRow) {

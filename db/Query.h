@@ -85,6 +85,11 @@ public:
     bool locate(const QString& keyFields, const QVariantList& keyValues, LocateOptions options);
     QVariant lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultFields);
 
+    // The first row that `matches`, reading on as far as needed; -1 when none does or the read was
+    // cancelled (readCancelled()). `matchBeyond`, when given, is asked once the rows read hold no
+    // match: false says that no row after them matches, and nothing more is read.
+    int findRow(const std::function<bool(int row)>& matches, const std::function<bool()>& matchBeyond = {});
+
     const RowStore& rows() const { return m_store; }
     const TextCodec& codec() const;
 
@@ -102,8 +107,6 @@ private:
     int fetchRows(int maxRows, const QDeadlineTimer& deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Emits rowsFetched for the rows from `firstRow` on, if there are any.
     void announceRows(int firstRow);
-    // The first row that `matches`, reading on as far as needed; -1 when none does or the read was cancelled.
-    int findRow(const std::function<bool(int row)>& matches);
 
     Transaction* m_transaction;
     QString m_sql;

@@ -65,6 +65,7 @@ private slots:
     void mainWindowSearchModeOpensTheWindow();
     void cancelledSearchSaysSoAndMovesNothing_data();
     void cancelledSearchSaysSoAndMovesNothing();
+    void lookupBeyondTheRowsReadReadsNothing();
     void missHidesTheLastLookupAnswer_data();
     void missHidesTheLastLookupAnswer();
     void tabFollowsTheEye_data();
@@ -572,7 +573,6 @@ void TestSearchWindow::mainWindowSearchModeOpensTheWindow() {
 void TestSearchWindow::cancelledSearchSaysSoAndMovesNothing_data() {
     QTest::addColumn<int>("kind");
     QTest::newRow("Locate") << 0;
-    QTest::newRow("Lookup") << 1;
     QTest::newRow("incremental locator") << 2;
 }
 
@@ -590,9 +590,8 @@ void TestSearchWindow::cancelledSearchSaysSoAndMovesNothing() {
     if (kind == 2) {
         ui.Edit11->setText(QStringLiteral("Яшин 2400"));
     } else {
-        if (kind == 0)
-            ui.RadioGroup1->pick(0);
-        setBoxes({{"Edit1", "NIC"}, {"Edit2", "Ёжик 2400"}, {"Edit12", "FIO"}});
+        ui.RadioGroup1->pick(0);
+        setBoxes({{"Edit1", "NIC"}, {"Edit2", "Ёжик 2400"}});
         ui.Button1->click();
     }
 
@@ -603,6 +602,28 @@ void TestSearchWindow::cancelledSearchSaysSoAndMovesNothing() {
     QCOMPARE(mainGridRow(), 5);
     QVERIFY(!ui.ListBox1->isVisible());
     QVERIFY(heroes->rowCount() < 22 + 2500);
+}
+
+// The server gives the record that a Lookup asks for beyond the rows read: nothing is read for it.
+void TestSearchWindow::lookupBeyondTheRowsReadReadsNothing() {
+    addHeroes(QStringLiteral("Яшин"));
+    chooseTable(0);
+    Query* heroes = DataModule2->IBQuery1;
+    heroes->setCurrentRow(5);
+    openSearch();
+    Ui::TForm3& ui = Form3->ui;
+
+    ui.RadioGroup2->pick(1);
+    setBoxes({{"Edit1", "NIC"}, {"Edit2", "Ёжик 2400"}, {"Edit12", "FIO"}});
+    ui.Button1->click();
+
+    QVERIFY(m_app->dialogs().longReads.isEmpty());
+    QVERIFY(m_app->dialogs().texts(Kind::Message).isEmpty());
+    QVERIFY(ui.ListBox1->isVisible());
+    QCOMPARE(listItems(ui.ListBox1), QStringList{QStringLiteral("Яшин 2400")});
+    QCOMPARE(heroes->rowCount(), Query::chunkSize);
+    QCOMPARE(heroes->currentRow(), 5);
+    QCOMPARE(mainGridRow(), 5);
 }
 
 QTEST_MAIN(TestSearchWindow)

@@ -1,0 +1,247 @@
+#include "ServerSearch.h"
+
+#include "DatabaseWait.h"
+#include "PreparedStatement.h"
+#include "RowStore.h"
+#include "TextCodec.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace {
+
+QString quoted(const QString& identifier) {
+    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString withoutTrailingBlanks(const QString& text) {
+    qsizetype size = text.size();
+    while (size > 0 && text.at(size - 1) == u' ')
+        --size;
+    return text.left(size);
+}
+
+// Characters as the server counts them.
+qsizetype characterCount(const QString& text) {
+    return text.toUcs4().size();
+}
+
+// A typed text's character set towards a column's: pairs in which the server stores and compares the
+// bytes that the client compares. UTF8 text through a NONE connection, and NONE text through a UTF8
+// one, arrive untranslated and are left to the client.
+bool comparable(const QString& column, const QString& connection) {
+    if (column == connection)
+        return column == QLatin1String("WIN1251") || column == QLatin1String("UTF8") || column == QLatin1String("NONE");
+    if (column == QLatin1String("WIN1251"))
+        return connection == QLatin1String("UTF8") || connection == QLatin1String("NONE");
+    return connection == QLatin1String("WIN1251") &&
+           (column == QLatin1String("UTF8") || column == QLatin1String("NONE"));
+}
+
+} // namespace
+
+QString ServerSearch::tableOf(const QString& sql) {
+    static const QRegularExpression wholeTable(
+        QStringLiteral(R"(^\s*select\s+\*\s+from\s+([a-z][a-z0-9_$]*)\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = wholeTable.match(sql);
+    return match.hasMatch() ? match.captured(1).toUpper() : QString();
+}
+
+ServerSearch::ServerSearch(Query& query, const QList<int>& fields, const QVariantList& values,
+                           Query::LocateOptions options)
+    : m_query(query), m_table(tableOf(query.sql())) {
+    if (!m_table.isEmpty() && fields.size() == values.size())
+        build(fields, values, options);
+}
+
+void ServerSearch::build(const QList<int>& fields, const QVariantList& values, Query::LocateOptions options) {
+    const DatabaseWait waiting;
+    readColumns();
+    if (m_columns.isEmpty())
+        return;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!addKey(fields.at(i), values.at(i).toString(), options))
+            return;
+    }
+    m_canAnswer = true;
+}
+
+void ServerSearch::readColumns() {
+    // Only a table's own rows come in its natural order: not a view's, not a procedure's.
+    Query columns(m_query.transaction());
+    columns.setSql(QStringLiteral(
+        "select trim(rf.rdb$field_name), trim(cs.rdb$character_set_name), f.rdb$character_length, "
+        "coalesce(rf.rdb$collation_id, f.rdb$collation_id, 0) "
+        "from rdb$relations r join rdb$relation_fields rf on rf.rdb$relation_name = r.rdb$relation_name "
+        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
+        "where r.rdb$relation_name = :relation and r.rdb$view_blr is null and coalesce(r.rdb$relation_type, 0) = 0"));
+    columns.setParam(QStringLiteral("relation"), m_table);
+    columns.open();
+    for (int row = 0; row < columns.rowCount(); ++row)
+        m_columns.insert(columns.displayText(row, 0),
+                         Column{columns.displayText(row, 1), columns.displayText(row, 2).toInt(),
+                                columns.displayText(row, 3).toInt() == 0});
+
+    Query indexes(m_query.transaction());
+    indexes.setSql(
+        QStringLiteral("select cast(rdb$expression_source as varchar(8000) character set utf8) from rdb$indices "
+                       "where rdb$relation_name = :relation and rdb$expression_source is not null and "
+                       "coalesce(rdb$index_inactive, 0) = 0"));
+    indexes.setParam(QStringLiteral("relation"), m_table);
+    indexes.open();
+    for (int row = 0; row < indexes.rowCount(); ++row) {
+        QString expression = indexes.displayText(row, 0).toUpper();
+        expression.remove(QRegularExpression(QStringLiteral(R"([\s"])")));
+        while (expression.startsWith(u'(') && expression.endsWith(u')'))
+            expression = expression.mid(1, expression.size() - 2);
+        m_upperIndexes.append(expression);
+    }
+}
+
+bool ServerSearch::hasUpperIndex(const QString& column) const {
+    return m_upperIndexes.contains(QStringLiteral("UPPER(%1)").arg(column.toUpper()));
+}
+
+QString ServerSearch::parameter(const QVariant& value) {
+    const QString name = QStringLiteral("k%1").arg(m_params.size());
+    m_params.insert(name, value);
+    return u':' + name;
+}
+
+bool ServerSearch::addKey(int field, const QString& value, Query::LocateOptions options) {
+    const FieldInfo& info = m_query.field(field);
+    switch (info.type) {
+    case FieldType::Text:
+        return addText(field, value, options);
+    case FieldType::Integer: {
+        // Only an integer's canonical decimal form is its display text.
+        bool ok = false;
+        const qint64 number = value.toLongLong(&ok);
+        if (!ok || QString::number(number) != value)
+            m_matchesNothing = true;
+        else
+            m_conditions.append(QStringLiteral("%1 = cast(%2 as bigint)").arg(quoted(info.name), parameter(value)));
+        return true;
+    }
+    case FieldType::Date: {
+        const QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
+        if (!date.isValid() || date.toString(QStringLiteral("dd.MM.yyyy")) != value)
+            m_matchesNothing = true;
+        else
+            m_conditions.append(
+                QStringLiteral("%1 = cast(%2 as date)").arg(quoted(info.name), parameter(date.toString(Qt::ISODate))));
+        return true;
+    }
+    default:
+        // Numbers with decimals, times and the rest convert to text differently on the server.
+        return false;
+    }
+}
+
+bool ServerSearch::addText(int field, const QString& value, Query::LocateOptions options) {
+    const FieldInfo& info = m_query.field(field);
+    const auto column = m_columns.constFind(info.name);
+    if (column == m_columns.constEnd() || !column->defaultCollation || column->characterLength <= 0)
+        return false;
+    const TextCodec& codec = m_query.codec();
+    const QString connectionSet = codec.characterSet();
+    if (!comparable(column->characterSet, connectionSet) || codec.firstUnencodable(value) >= 0)
+        return false;
+    if (column->characterSet == QLatin1String("WIN1251") &&
+        TextCodec(column->characterSet).firstUnencodable(value) >= 0)
+        return false;
+    const bool partial = options.testFlag(Query::LocateOption::PartialKey);
+    const bool caseInsensitive = options.testFlag(Query::LocateOption::CaseInsensitive);
+    // UPPER folds Cyrillic, Ё and Latin in WIN1251 as the client does; UTF8 holds letters whose upper
+    // case the two see differently, and NONE folds only Latin.
+    const bool upperIndex = column->characterSet == QLatin1String("WIN1251") &&
+                            connectionSet != QLatin1String("NONE") && hasUpperIndex(info.name);
+    if (caseInsensitive && !upperIndex)
+        return false;
+
+    // Equality pads the shorter side with blanks, as the client drops trailing blanks on both sides.
+    const QString wanted = partial ? value : withoutTrailingBlanks(value);
+    if (characterCount(wanted) > column->characterLength) {
+        m_matchesNothing = true;
+        return true;
+    }
+    const QString name = quoted(info.name);
+    const QString typed = QStringLiteral("cast(%1 as varchar(%2) character set %3)")
+                              .arg(parameter(wanted))
+                              .arg(column->characterLength)
+                              .arg(column->characterSet);
+    const QString comparison = partial ? QStringLiteral("starting with") : QStringLiteral("=");
+    // The index on the upper case finds the candidates of a case-sensitive match too.
+    if (upperIndex)
+        m_conditions.append(QStringLiteral("upper(%1) %2 upper(%3)").arg(name, comparison, typed));
+    if (!caseInsensitive)
+        m_conditions.append(QStringLiteral("%1 %2 %3").arg(name, comparison, typed));
+    return true;
+}
+
+QString ServerSearch::statementFor(const QString& selectList, const QStringList& conditions,
+                                   const QString& order) const {
+    QString sql = QStringLiteral("select %1 from %2").arg(selectList, quoted(m_table));
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    return order.isEmpty() ? sql : sql + u' ' + order;
+}
+
+bool ServerSearch::anyMatches() {
+    if (m_matchesNothing)
+        return false;
+    const DatabaseWait waiting;
+    PreparedStatement statement(m_query.transaction(), statementFor(QStringLiteral("first 1 1"), m_conditions));
+    statement.bind(m_params);
+    statement.openCursor();
+    RowStore found;
+    found.reset(statement.outputFields());
+    bool atEnd = false;
+    const int rows = statement.fetchInto(found, 1, QDeadlineTimer(QDeadlineTimer::Forever), &atEnd);
+    statement.closeCursor();
+    return rows > 0;
+}
+
+bool ServerSearch::firstMatch(RowStore& store) {
+    if (m_matchesNothing)
+        return false;
+    const DatabaseWait waiting;
+    // A natural scan reads the records in the order of their keys in the database file.
+    PreparedStatement statement(m_query.transaction(), statementFor(QStringLiteral("first 1 *"), m_conditions,
+                                                                    QStringLiteral("order by rdb$db_key")));
+    statement.bind(m_params);
+    statement.openCursor();
+    store.reset(statement.outputFields());
+    bool atEnd = false;
+    const int rows = statement.fetchInto(store, 1, QDeadlineTimer(QDeadlineTimer::Forever), &atEnd);
+    statement.closeCursor();
+    return rows > 0;
+}
+
+QByteArrayList ServerSearch::distinctTexts(int field) {
+    if (m_matchesNothing)
+        return {};
+    const DatabaseWait waiting;
+    const QString name = quoted(m_query.field(field).name);
+    // Texts equal but for trailing blanks are one to DISTINCT; their lengths tell them apart.
+    PreparedStatement statement(m_query.transaction(),
+                                statementFor(QStringLiteral("distinct %1, octet_length(%1)").arg(name),
+                                             m_conditions + QStringList{QStringLiteral("%1 is not null").arg(name)}));
+    statement.bind(m_params);
+    statement.openCursor();
+    RowStore texts;
+    texts.reset(statement.outputFields());
+    bool atEnd = false;
+    while (!atEnd)
+        statement.fetchInto(texts, Query::chunkSize, QDeadlineTimer(QDeadlineTimer::Forever), &atEnd);
+    statement.closeCursor();
+    QByteArrayList result;
+    std::string joined;
+    for (int row = 0; row < texts.rowCount(); ++row) {
+        const std::string_view raw = texts.raw(row, 0, joined);
+        result.append(QByteArray(raw.data(), static_cast<qsizetype>(raw.size())));
+    }
+    return result;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Query.h"
+
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+class RowStore;
+
+// A search that the server answers for a dataset over one whole table (`select * from <table>`),
+// whose order is the table's natural order, so that a search over rows not read yet need not read
+// them. It matches exactly as RecordMatcher does, or not at all: where the server would compare
+// otherwise (a character set that UPPER does not fold, a column of its own collation, a type it
+// converts another way, a value it cannot take, a case-insensitive text without an index on its
+// upper case), canAnswer() is false and the client searches. Typed values always travel as
+// parameters.
+class ServerSearch {
+public:
+    // `fields` are the dataset's field positions, one for each value.
+    ServerSearch(Query& query, const QList<int>& fields, const QVariantList& values, Query::LocateOptions options);
+
+    bool canAnswer() const { return m_canAnswer; }
+    // Whether any record matches. Only when canAnswer().
+    bool anyMatches();
+    // The first matching record in the dataset's order, every field as the dataset reads it, into
+    // `store`; false when none matches. Only when canAnswer().
+    bool firstMatch(RowStore& store);
+    // The different stored texts of `field` among the matching records, as the connection sends them.
+    // Only when canAnswer().
+    QByteArrayList distinctTexts(int field);
+
+    // The table of a single-table `select * from <table>`; empty for any other text.
+    static QString tableOf(const QString& sql);
+
+private:
+    struct Column {
+        QString characterSet;
+        int characterLength = 0;
+        bool defaultCollation = false;
+    };
+
+    void build(const QList<int>& fields, const QVariantList& values, Query::LocateOptions options);
+    // False when the server cannot decide this key as the client does.
+    bool addKey(int field, const QString& value, Query::LocateOptions options);
+    bool addText(int field, const QString& value, Query::LocateOptions options);
+    QString parameter(const QVariant& value);
+    void readColumns();
+    bool hasUpperIndex(const QString& column) const;
+    QString statementFor(const QString& selectList, const QStringList& conditions,
+                         const QString& order = QString()) const;
+
+    Query& m_query;
+    QString m_table;
+    bool m_canAnswer = false;
+    // A key that no record can match: the answer is known without asking.
+    bool m_matchesNothing = false;
+    QMap<QString, Column> m_columns;
+    QStringList m_upperIndexes;
+    QStringList m_conditions;
+    QVariantMap m_params;
+};

@@ -1,6 +1,8 @@
 #include "NameLocator.h"
 
 #include "Query.h"
+#include "RowStore.h"
+#include "ServerSearch.h"
 #include "TextCodec.h"
 
 #include <QLocale>
@@ -49,6 +51,10 @@ int NameLocator::nearestRow(Query& query, int field, const QString& text) {
 }
 
 int NameLocator::nearest(Query& query, int field, const QString& text) {
+    if (query.fetchState() == Query::FetchState::Partial && field >= 0 && field < query.fieldCount()) {
+        if (const std::optional<int> row = nearestByServer(query, field, text))
+            return *row;
+    }
     if (!query.fetchAll() || field < 0 || field >= query.fieldCount())
         return -1;
     if (!isCurrent(query, field))
@@ -81,6 +87,56 @@ int NameLocator::nearest(Query& query, int field, const QString& text) {
     return m_rowsInOrder[index];
 }
 
+std::optional<int> NameLocator::nearestByServer(Query& query, int field, const QString& text) {
+    if (query.field(field).type != FieldType::Text || !query.codec().isSingleByte() || text.isEmpty())
+        return std::nullopt;
+    ServerSearch server(query, {field}, {text}, Query::LocateOption::PartialKey | Query::LocateOption::CaseInsensitive);
+    if (!server.canAnswer())
+        return std::nullopt;
+    // The locator's own order, without the rows ordered: they are not all read.
+    m_stale = true;
+    placeBytes(query.codec());
+    const Places places = placesOf(text);
+    if (!foldsAsUpperCase(text, places))
+        return std::nullopt;
+    // Texts that begin with the typed one come at it and straight after it in the locator's order:
+    // the least of them is the nearest. Without any, the nearest lies among all the rows.
+    const QByteArrayList texts = server.distinctTexts(field);
+    if (texts.isEmpty())
+        return std::nullopt;
+    const auto view = [](const QByteArray& bytes) { return std::string_view(bytes.constData(), bytes.size()); };
+    const QByteArray* least = &texts.first();
+    for (const QByteArray& each : texts) {
+        if (compareBytes(view(each), view(*least)) < 0)
+            least = &each;
+    }
+    const std::string_view nearestText = view(*least);
+    const RowStore& rows = query.rows();
+    std::string joined;
+    // Rows of texts that the order holds equal: the first in the dataset's order.
+    const int row = query.findRow([&](int row) {
+        return !rows.isNull(row, field) && compareBytes(rows.raw(row, field, joined), nearestText) == 0;
+    });
+    return row;
+}
+
+bool NameLocator::foldsAsUpperCase(const QString& text, const Places& places) const {
+    // The server finds the texts that begin with the typed one in upper case; the locator's order
+    // holds equal the characters that share a place. The two agree where each typed character's
+    // place holds just the characters of its upper case.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (places[static_cast<std::size_t>(i)] % 2 == 0)
+            return false;
+        const QString upper = text.at(i).toUpper();
+        for (int byte = 0; byte < 256; ++byte) {
+            const bool samePlace = m_places[byte] == places[static_cast<std::size_t>(i)];
+            if (samePlace != (m_characters[byte].toUpper() == upper))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool NameLocator::isCurrent(const Query& query, int field) const {
     return !m_stale && m_query == &query && m_field == field && m_rows == query.rowCount();
 }
@@ -105,22 +161,7 @@ void NameLocator::order(const Query& query, int field) {
 }
 
 void NameLocator::orderBytes(const Query& query, int field) {
-    const TextCodec& codec = query.codec();
-    for (int byte = 0; byte < 256; ++byte) {
-        const char stored = static_cast<char>(byte);
-        m_characters[byte] = codec.decode(&stored, 1);
-    }
-    std::iota(m_bytesInOrder.begin(), m_bytesInOrder.end(), 0);
-    std::stable_sort(m_bytesInOrder.begin(), m_bytesInOrder.end(),
-                     [&](int a, int b) { return m_collator.compare(m_characters[a], m_characters[b]) < 0; });
-    // Characters that the collator holds equal (a letter in either case) share a place.
-    unsigned short place = 1;
-    for (std::size_t i = 0; i < m_bytesInOrder.size(); ++i) {
-        if (i > 0 && m_collator.compare(m_characters[m_bytesInOrder[i - 1]], m_characters[m_bytesInOrder[i]]) != 0)
-            place += 2;
-        m_places[m_bytesInOrder[i]] = place;
-    }
-
+    placeBytes(query.codec());
     struct Entry {
         std::array<std::uint64_t, keyNumbers> key;
         int row;
@@ -171,6 +212,23 @@ void NameLocator::orderTexts(const Query& query, int field) {
     for (auto& [key, row] : entries) {
         m_keysInOrder.push_back(std::move(key));
         m_rowsInOrder.push_back(row);
+    }
+}
+
+void NameLocator::placeBytes(const TextCodec& codec) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char stored = static_cast<char>(byte);
+        m_characters[byte] = codec.decode(&stored, 1);
+    }
+    std::iota(m_bytesInOrder.begin(), m_bytesInOrder.end(), 0);
+    std::stable_sort(m_bytesInOrder.begin(), m_bytesInOrder.end(),
+                     [&](int a, int b) { return m_collator.compare(m_characters[a], m_characters[b]) < 0; });
+    // Characters that the collator holds equal (a letter in either case) share a place.
+    unsigned short place = 1;
+    for (std::size_t i = 0; i < m_bytesInOrder.size(); ++i) {
+        if (i > 0 && m_collator.compare(m_characters[m_bytesInOrder[i - 1]], m_characters[m_bytesInOrder[i]]) != 0)
+            place += 2;
+        m_places[m_bytesInOrder[i]] = place;
     }
 }
 

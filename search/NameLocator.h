@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class Query;
+class TextCodec;
 
 // The incremental locator: the row whose text in one field comes first, in Russian alphabetical
 // order regardless of letter case, among those at or after a typed text; the last row in that
@@ -34,10 +36,16 @@ private:
     // A text as places in the locator's order, compared unit by unit, the shorter first.
     using Places = std::vector<unsigned short>;
 
+    // Over rows not all read, the server gives the texts that begin with the typed one, and the rows
+    // are read only up to the nearest; nullopt where it cannot decide as the locator does.
+    std::optional<int> nearestByServer(Query& query, int field, const QString& text);
+    bool foldsAsUpperCase(const QString& text, const Places& places) const;
     bool isCurrent(const Query& query, int field) const;
     void order(const Query& query, int field);
     void orderBytes(const Query& query, int field);
     void orderTexts(const Query& query, int field);
+    // Each byte's character and place in the connection's code page.
+    void placeBytes(const TextCodec& codec);
     Places placesOf(const QString& text) const;
     // Negative, zero or positive as the stored bytes sort before, equal to or after the places.
     int compareBytes(std::string_view stored, const Places& places) const;

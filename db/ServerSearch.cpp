@@ -38,6 +38,28 @@ bool comparable(const QString& column, const QString& connection) {
            (column == QLatin1String("UTF8") || column == QLatin1String("NONE"));
 }
 
+// The least text of characters of the code page that sorts, byte by byte, after every text that
+// begins with `text`; false when there is none.
+bool nextBeginning(const TextCodec& codec, QByteArray& text) {
+    while (text.endsWith(' '))
+        text.chop(1);
+    while (!text.isEmpty()) {
+        auto byte = static_cast<unsigned char>(text.back());
+        while (byte < 255) {
+            ++byte;
+            const char candidate = static_cast<char>(byte);
+            // A blank would end the text where the server compares it, and a byte of no character
+            // does not go as a parameter.
+            if (byte != ' ' && codec.encode(codec.decode(&candidate, 1)) == QByteArray(1, candidate)) {
+                text.back() = candidate;
+                return true;
+            }
+        }
+        text.chop(1);
+    }
+    return false;
+}
+
 } // namespace
 
 QString ServerSearch::tableOf(const QString& sql) {
@@ -176,6 +198,10 @@ bool ServerSearch::addText(int field, const QString& value, Query::LocateOptions
     // The index on the upper case finds the candidates of a case-sensitive match too.
     if (upperIndex)
         m_conditions.append(QStringLiteral("upper(%1) %2 upper(%3)").arg(name, comparison, typed));
+    if (upperIndex && partial && caseInsensitive) {
+        m_upperBeginningField = field;
+        m_upperBeginning = QStringLiteral("upper(%1)").arg(typed);
+    }
     if (!caseInsensitive)
         m_conditions.append(QStringLiteral("%1 %2 %3").arg(name, comparison, typed));
     return true;
@@ -218,6 +244,62 @@ bool ServerSearch::firstMatch(RowStore& store) {
     const int rows = statement.fetchInto(store, 1, QDeadlineTimer(QDeadlineTimer::Forever), &atEnd);
     statement.closeCursor();
     return rows > 0;
+}
+
+std::optional<QByteArrayList> ServerSearch::upperCaseTexts(int field, int limit) {
+    if (m_matchesNothing)
+        return QByteArrayList();
+    if (m_upperBeginningField != field || m_conditions.size() != 1)
+        return std::nullopt;
+    const FieldInfo& info = m_query.field(field);
+    const Column& column = m_columns.value(info.name);
+    const DatabaseWait waiting;
+    const QString upper = QStringLiteral("upper(%1)").arg(quoted(info.name));
+    const QString order = QStringLiteral("order by ") + upper;
+    // The server takes the beginning for the lower bound of the index walk; each next step is
+    // bounded below by its own parameter alone, which the server then walks from, and the end of
+    // the beginning's texts is seen here.
+    PreparedStatement first(
+        m_query.transaction(),
+        statementFor(QStringLiteral("first 1 %1, %2").arg(upper, m_upperBeginning), m_conditions, order));
+    PreparedStatement next(m_query.transaction(),
+                           statementFor(QStringLiteral("first 1 ") + upper,
+                                        {QStringLiteral("%1 >= cast(:after as varchar(%2) character set %3)")
+                                             .arg(upper)
+                                             .arg(column.characterLength)
+                                             .arg(column.characterSet)},
+                                        order));
+    const TextCodec& codec = m_query.codec();
+    QByteArrayList texts;
+    QByteArray beginning;
+    QVariantMap params = m_params;
+    std::string joined;
+    for (PreparedStatement* step = &first;; step = &next) {
+        step->bind(params);
+        step->openCursor();
+        RowStore found;
+        found.reset(step->outputFields());
+        bool atEnd = false;
+        const int rows = step->fetchInto(found, 1, QDeadlineTimer(QDeadlineTimer::Forever), &atEnd);
+        step->closeCursor();
+        if (rows == 0 || found.isNull(0, 0))
+            return texts;
+        const std::string_view raw = found.raw(0, 0, joined);
+        QByteArray text(raw.data(), static_cast<qsizetype>(raw.size()));
+        if (step == &first) {
+            const std::string_view typed = found.raw(0, 1, joined);
+            beginning = QByteArray(typed.data(), static_cast<qsizetype>(typed.size()));
+        } else if (!text.startsWith(beginning)) {
+            return texts;
+        }
+        if (texts.size() == limit)
+            return std::nullopt;
+        texts.append(text);
+        // On past the texts that begin with this one: the first of the index's keys after them.
+        if (!nextBeginning(codec, text))
+            return texts;
+        params = {{QStringLiteral("after"), codec.decode(text.constData(), text.size())}};
+    }
 }
 
 QByteArrayList ServerSearch::distinctTexts(int field) {

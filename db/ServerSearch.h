@@ -31,6 +31,13 @@ public:
     // The different stored texts of `field` among the matching records, as the connection sends them.
     // Only when canAnswer().
     QByteArrayList distinctTexts(int field);
+    // For a search by the beginning of one text in any case: the upper cases of `field`'s texts among the matching
+    // records, as the connection sends them, read along the index on the upper case in the order of its keys, a step
+    // each; the texts that begin with one found (itself with trailing blanks among them) are passed over, so that the
+    // records between are not visited. A text of characters below the blank right after such a
+    // beginning may be passed over too. Nothing when there are more than `limit` or `field` has no
+    // such index. Only when canAnswer().
+    std::optional<QByteArrayList> upperCaseTexts(int field, int limit);
 
     // The table of a single-table `select * from <table>`; empty for any other text.
     static QString tableOf(const QString& sql);
@@ -61,4 +68,7 @@ private:
     QStringList m_upperIndexes;
     QStringList m_conditions;
     QVariantMap m_params;
+    // A beginning in any case, the server's expression for it in upper case, and its field.
+    QString m_upperBeginning;
+    int m_upperBeginningField = -1;
 };

@@ -6,6 +6,7 @@
 #include "TextCodec.h"
 
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
@@ -33,6 +34,19 @@ template <typename Before> std::size_t partitionPoint(std::size_t size, Before&&
     }
     return low;
 }
+
+std::string_view bytesOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+std::string_view withoutTrailingBlanks(std::string_view bytes) {
+    while (!bytes.empty() && bytes.back() == ' ')
+        bytes.remove_suffix(1);
+    return bytes;
+}
+
+// Beyond so many different names beginning with the typed text, reading them all is the quicker.
+constexpr int maxUpperCases = 1000;
 
 } // namespace
 
@@ -101,16 +115,15 @@ std::optional<int> NameLocator::nearestByServer(Query& query, int field, const Q
         return std::nullopt;
     // Texts that begin with the typed one come at it and straight after it in the locator's order:
     // the least of them is the nearest. Without any, the nearest lies among all the rows.
-    const QByteArrayList texts = server.distinctTexts(field);
+    const QByteArrayList texts = candidates(query, server, field, text);
     if (texts.isEmpty())
         return std::nullopt;
-    const auto view = [](const QByteArray& bytes) { return std::string_view(bytes.constData(), bytes.size()); };
     const QByteArray* least = &texts.first();
     for (const QByteArray& each : texts) {
-        if (compareBytes(view(each), view(*least)) < 0)
+        if (compareBytes(bytesOf(each), bytesOf(*least)) < 0)
             least = &each;
     }
-    const std::string_view nearestText = view(*least);
+    const std::string_view nearestText = bytesOf(*least);
     const RowStore& rows = query.rows();
     std::string joined;
     // Rows of texts that the order holds equal: the first in the dataset's order.
@@ -118,6 +131,51 @@ std::optional<int> NameLocator::nearestByServer(Query& query, int field, const Q
         return !rows.isNull(row, field) && compareBytes(rows.raw(row, field, joined), nearestText) == 0;
     });
     return row;
+}
+
+QByteArrayList NameLocator::candidates(Query& query, ServerSearch& server, int field, const QString& text) {
+    // Along the index, the upper cases of the texts that begin with the typed one; the nearest text
+    // begins with the least of them as the order sees it (a text that goes on from it with a
+    // character before the blank may come before it with its trailing blanks). The upper cases that
+    // begin so give its forms as bytes, and only the texts that begin with those are read.
+    const std::optional<QByteArrayList> upperCases = server.upperCaseTexts(field, maxUpperCases);
+    if (!upperCases || !upperCaseKeepsPlaces(query.codec()))
+        return server.distinctTexts(field);
+    if (upperCases->isEmpty())
+        return {};
+    std::string_view least = withoutTrailingBlanks(bytesOf(upperCases->first()));
+    for (const QByteArray& each : *upperCases) {
+        const std::string_view upper = withoutTrailingBlanks(bytesOf(each));
+        if (compareBytes(upper, least) < 0)
+            least = upper;
+    }
+    if (least.size() < static_cast<std::size_t>(text.size()))
+        return server.distinctTexts(field);
+    QSet<QByteArray> forms;
+    for (const QByteArray& each : *upperCases) {
+        const std::string_view beginning = bytesOf(each).substr(0, least.size());
+        if (beginning.size() == least.size() && compareBytes(beginning, least) == 0)
+            forms.insert(QByteArray(beginning.data(), static_cast<qsizetype>(beginning.size())));
+    }
+    QByteArrayList texts;
+    for (const QByteArray& form : std::as_const(forms)) {
+        ServerSearch narrower(query, {field}, {query.codec().decode(form.constData(), form.size())},
+                              Query::LocateOption::PartialKey | Query::LocateOption::CaseInsensitive);
+        if (!narrower.canAnswer())
+            return server.distinctTexts(field);
+        texts += narrower.distinctTexts(field);
+    }
+    return texts;
+}
+
+bool NameLocator::upperCaseKeepsPlaces(const TextCodec& codec) const {
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray upper = codec.encode(m_characters[byte].toUpper());
+        if (upper.size() == 1 && codec.decode(upper.constData(), 1) == m_characters[byte].toUpper() &&
+            m_places[static_cast<unsigned char>(upper.at(0))] != m_places[byte])
+            return false;
+    }
+    return true;
 }
 
 bool NameLocator::foldsAsUpperCase(const QString& text, const Places& places) const {

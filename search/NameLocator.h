@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QCollator>
 #include <QMetaObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class Query;
+class ServerSearch;
 class TextCodec;
 
 // The incremental locator: the row whose text in one field comes first, in Russian alphabetical
@@ -39,6 +41,10 @@ private:
     // Over rows not all read, the server gives the texts that begin with the typed one, and the rows
     // are read only up to the nearest; nullopt where it cannot decide as the locator does.
     std::optional<int> nearestByServer(Query& query, int field, const QString& text);
+    // The texts among which the server's search for the typed text holds the nearest.
+    QByteArrayList candidates(Query& query, ServerSearch& server, int field, const QString& text);
+    // Whether each character of the code page and its upper case share a place.
+    bool upperCaseKeepsPlaces(const TextCodec& codec) const;
     bool foldsAsUpperCase(const QString& text, const Places& places) const;
     bool isCurrent(const Query& query, int field) const;
     void order(const Query& query, int field);

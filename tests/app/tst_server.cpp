@@ -5,6 +5,8 @@
 #include "Program.h"
 #include "Query.h"
 #include "ScriptedDialogs.h"
+#include "SearchIndexes.h"
+#include "ServerSearch.h"
 #include "TestSession.h"
 #include "Transaction.h"
 #include "unit1.h"
@@ -30,6 +32,7 @@ private slots:
     void serverRestartWithRowsStillToReadIsReported();
     void roleNotInEffectIsReportedAtOnceAndNamedWhenRefused_data();
     void roleNotInEffectIsReportedAtOnceAndNamedWhenRefused();
+    void upperCaseIndexesAreAddedAtStartWhereTheUserMay();
 
 private:
     // Stops the private server and starts it again; what went wrong, or nothing.
@@ -274,6 +277,52 @@ void ServerTest::serverRestartWithRowsStillToReadIsReported() {
              qPrintable(errors.first()));
     QVERIFY(!DataModule2->IBDatabase1->isOpen());
     QVERIFY(AppFixture::openQueries().isEmpty());
+}
+
+// A catalogue made before the indexes on the upper case of its names: its owner's start adds them; a
+// reader's start leaves them out, without a word, and a search in any case stays on the client.
+void ServerTest::upperCaseIndexesAreAddedAtStartWhereTheUserMay() {
+    const QString reader = QStringLiteral("READER_") + QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper();
+    const QString password = QUuid::createUuid().toString(QUuid::Id128).left(20);
+    const QString countIndexes =
+        QStringLiteral("select count(*) from rdb$indices where rdb$expression_source is not null");
+    TestSession administrator(m_settings);
+    for (const QString& statement : SearchIndexes::statements())
+        administrator.run(QStringLiteral("drop index ") + statement.section(u' ', 2, 2));
+    administrator.run(QStringLiteral("create user %1 password '%2' using plugin Srp").arg(reader, password));
+    administrator.run(QStringLiteral("grant catalogue_reader to %1").arg(reader));
+    administrator.transaction.commit();
+    const auto dropUser = qScopeGuard([&] {
+        Program::destroy();
+        administrator.run(QStringLiteral("drop user %1 using plugin Srp").arg(reader));
+        administrator.transaction.commit();
+    });
+    const auto searchesOnTheServer = [] {
+        Query* heroes = DataModule2->IBQuery1;
+        heroes->setSql(QStringLiteral("select * from hero"));
+        heroes->open();
+        return ServerSearch(*heroes, {heroes->fieldIndex(QStringLiteral("FIO"))}, {QStringLiteral("бэтмен")},
+                            Query::LocateOption::CaseInsensitive)
+            .canAnswer();
+    };
+
+    ScriptedDialogs::Scope dialogs;
+    ConnectionSettings settings = m_settings;
+    settings.userName = reader;
+    settings.password = password;
+    settings.role = QStringLiteral("CATALOGUE_READER");
+    Program::create(settings);
+    QVERIFY(dialogs->calls().isEmpty());
+    QVERIFY(!searchesOnTheServer());
+    Program::destroy();
+    QCOMPARE(administrator.readAll(countIndexes), QStringList{QStringLiteral("0")});
+    administrator.transaction.commit();
+
+    Program::create(m_settings);
+    QVERIFY(dialogs->calls().isEmpty());
+    QVERIFY(searchesOnTheServer());
+    QCOMPARE(administrator.readAll(countIndexes), QStringList{QString::number(SearchIndexes::statements().size())});
+    administrator.transaction.commit();
 }
 
 QTEST_MAIN(ServerTest)

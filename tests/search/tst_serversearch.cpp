@@ -221,20 +221,28 @@ void TestServerSearch::bothWays() {
 void TestServerSearch::locatorBothWays_data() {
     QTest::addColumn<QString>("characterSet");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("byServer");
+    // The server gives the texts that begin with the typed one, in upper case through the index: in
+    // WIN1251, where it folds as the locator does, and where some text begins so.
+    const QStringList beginSome = {"ё", "Ё", "е", "Е", "ел", "Фл", "s", "SUPERMAN", "Ёжик"};
     for (const QString& characterSet : {QStringLiteral("WIN1251"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
-        for (const char* text : {"ё", "Ё", "е", "Е", "ел", "Фл", "флэш ", "s", "SUPERMAN", "Я", "A", "Ёжик"})
-            QTest::addRow("%s: %s", qPrintable(characterSet), text) << characterSet << QString::fromUtf8(text);
+        for (const QString& text : beginSome + QStringList{"флэш ", "Я", "A"}) {
+            QTest::addRow("%s: %s", qPrintable(characterSet), qPrintable(text))
+                << characterSet << text << (characterSet == QLatin1String("WIN1251") && beginSome.contains(text));
+        }
     }
 }
 
 void TestServerSearch::locatorBothWays() {
     QFETCH(QString, characterSet);
     QFETCH(QString, text);
+    QFETCH(bool, byServer);
     const int name = 1;
     const auto byClient = people(characterSet, true);
     const int expected = NameLocator::nearestRow(*byClient, name, text);
     const auto beyondRead = people(characterSet, false);
     QCOMPARE(NameLocator::nearestRow(*beyondRead, name, text), expected);
+    QCOMPARE(beyondRead->fetchState() != Query::FetchState::Complete, byServer);
 }
 
 void TestServerSearch::onlyWholeTablesInTheirNaturalOrder() {

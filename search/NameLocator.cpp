@@ -47,6 +47,10 @@ std::string_view withoutTrailingBlanks(std::string_view bytes) {
 
 // Beyond so many different names beginning with the typed text, reading them all is the quicker.
 constexpr int maxUpperCases = 1000;
+// Beyond so many forms of the typed text in upper case, the rows are read instead.
+constexpr qsizetype maxForms = 16;
+constexpr Query::LocateOptions anyCaseBeginning =
+    Query::LocateOption::PartialKey | Query::LocateOption::CaseInsensitive;
 
 } // namespace
 
@@ -102,20 +106,27 @@ int NameLocator::nearest(Query& query, int field, const QString& text) {
 }
 
 std::optional<int> NameLocator::nearestByServer(Query& query, int field, const QString& text) {
-    if (query.field(field).type != FieldType::Text || !query.codec().isSingleByte() || text.isEmpty())
-        return std::nullopt;
-    ServerSearch server(query, {field}, {text}, Query::LocateOption::PartialKey | Query::LocateOption::CaseInsensitive);
-    if (!server.canAnswer())
+    const TextCodec& codec = query.codec();
+    if (query.field(field).type != FieldType::Text || !codec.isSingleByte() || text.isEmpty())
         return std::nullopt;
     // The locator's own order, without the rows ordered: they are not all read.
     m_stale = true;
-    placeBytes(query.codec());
-    const Places places = placesOf(text);
-    if (!foldsAsUpperCase(text, places))
+    placeBytes(codec);
+    if (!upperCaseKeepsPlaces(codec))
         return std::nullopt;
+    const std::optional<QStringList> forms = upperCaseForms(codec, placesOf(text));
+    if (!forms)
+        return std::nullopt;
+    Searches searches;
+    for (const QString& form : *forms) {
+        searches.push_back(
+            std::make_unique<ServerSearch>(query, QList<int>{field}, QVariantList{form}, anyCaseBeginning));
+        if (!searches.back()->canAnswer())
+            return std::nullopt;
+    }
     // Texts that begin with the typed one come at it and straight after it in the locator's order:
     // the least of them is the nearest. Without any, the nearest lies among all the rows.
-    const QByteArrayList texts = candidates(query, server, field, text);
+    const QByteArrayList texts = candidates(query, searches, field, text.size());
     if (texts.isEmpty())
         return std::nullopt;
     const QByteArray* least = &texts.first();
@@ -133,36 +144,72 @@ std::optional<int> NameLocator::nearestByServer(Query& query, int field, const Q
     return row;
 }
 
-QByteArrayList NameLocator::candidates(Query& query, ServerSearch& server, int field, const QString& text) {
+std::optional<QStringList> NameLocator::upperCaseForms(const TextCodec& codec, const Places& places) const {
+    // A place holds a letter in both cases, and sometimes more (the blank and the no-break space):
+    // the server is asked for each upper case of each place.
+    QStringList forms = {QString()};
+    for (const unsigned short place : places) {
+        // A character outside the code page: no text holds it.
+        if (place % 2 == 0)
+            return std::nullopt;
+        QStringList uppers;
+        for (int byte = 0; byte < 256; ++byte) {
+            const QString upper = m_characters[byte].toUpper();
+            if (m_places[byte] == place && codec.encode(upper).size() == 1 && !uppers.contains(upper))
+                uppers.append(upper);
+        }
+        if (uppers.isEmpty() || forms.size() * uppers.size() > maxForms)
+            return std::nullopt;
+        QStringList longer;
+        for (const QString& form : std::as_const(forms)) {
+            for (const QString& upper : std::as_const(uppers))
+                longer.append(form + upper);
+        }
+        forms = longer;
+    }
+    return forms;
+}
+
+QByteArrayList NameLocator::allTexts(const Searches& searches, int field) {
+    QByteArrayList texts;
+    for (const auto& search : searches)
+        texts += search->distinctTexts(field);
+    return texts;
+}
+
+QByteArrayList NameLocator::candidates(Query& query, const Searches& searches, int field, qsizetype typedLength) {
     // Along the index, the upper cases of the texts that begin with the typed one; the nearest text
     // begins with the least of them as the order sees it (a text that goes on from it with a
     // character before the blank may come before it with its trailing blanks). The upper cases that
     // begin so give its forms as bytes, and only the texts that begin with those are read.
-    const std::optional<QByteArrayList> upperCases = server.upperCaseTexts(field, maxUpperCases);
-    if (!upperCases || !upperCaseKeepsPlaces(query.codec()))
-        return server.distinctTexts(field);
-    if (upperCases->isEmpty())
+    QByteArrayList upperCases;
+    for (const auto& search : searches) {
+        const std::optional<QByteArrayList> found = search->upperCaseTexts(field, maxUpperCases);
+        if (!found)
+            return allTexts(searches, field);
+        upperCases += *found;
+    }
+    if (upperCases.isEmpty())
         return {};
-    std::string_view least = withoutTrailingBlanks(bytesOf(upperCases->first()));
-    for (const QByteArray& each : *upperCases) {
+    std::string_view least = withoutTrailingBlanks(bytesOf(upperCases.first()));
+    for (const QByteArray& each : std::as_const(upperCases)) {
         const std::string_view upper = withoutTrailingBlanks(bytesOf(each));
         if (compareBytes(upper, least) < 0)
             least = upper;
     }
-    if (least.size() < static_cast<std::size_t>(text.size()))
-        return server.distinctTexts(field);
+    if (least.size() < static_cast<std::size_t>(typedLength))
+        return allTexts(searches, field);
     QSet<QByteArray> forms;
-    for (const QByteArray& each : *upperCases) {
+    for (const QByteArray& each : std::as_const(upperCases)) {
         const std::string_view beginning = bytesOf(each).substr(0, least.size());
         if (beginning.size() == least.size() && compareBytes(beginning, least) == 0)
             forms.insert(QByteArray(beginning.data(), static_cast<qsizetype>(beginning.size())));
     }
     QByteArrayList texts;
     for (const QByteArray& form : std::as_const(forms)) {
-        ServerSearch narrower(query, {field}, {query.codec().decode(form.constData(), form.size())},
-                              Query::LocateOption::PartialKey | Query::LocateOption::CaseInsensitive);
+        ServerSearch narrower(query, {field}, {query.codec().decode(form.constData(), form.size())}, anyCaseBeginning);
         if (!narrower.canAnswer())
-            return server.distinctTexts(field);
+            return allTexts(searches, field);
         texts += narrower.distinctTexts(field);
     }
     return texts;
@@ -174,23 +221,6 @@ bool NameLocator::upperCaseKeepsPlaces(const TextCodec& codec) const {
         if (upper.size() == 1 && codec.decode(upper.constData(), 1) == m_characters[byte].toUpper() &&
             m_places[static_cast<unsigned char>(upper.at(0))] != m_places[byte])
             return false;
-    }
-    return true;
-}
-
-bool NameLocator::foldsAsUpperCase(const QString& text, const Places& places) const {
-    // The server finds the texts that begin with the typed one in upper case; the locator's order
-    // holds equal the characters that share a place. The two agree where each typed character's
-    // place holds just the characters of its upper case.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (places[static_cast<std::size_t>(i)] % 2 == 0)
-            return false;
-        const QString upper = text.at(i).toUpper();
-        for (int byte = 0; byte < 256; ++byte) {
-            const bool samePlace = m_places[byte] == places[static_cast<std::size_t>(i)];
-            if (samePlace != (m_characters[byte].toUpper() == upper))
-                return false;
-        }
     }
     return true;
 }

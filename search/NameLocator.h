@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,11 +42,15 @@ private:
     // Over rows not all read, the server gives the texts that begin with the typed one, and the rows
     // are read only up to the nearest; nullopt where it cannot decide as the locator does.
     std::optional<int> nearestByServer(Query& query, int field, const QString& text);
-    // The texts among which the server's search for the typed text holds the nearest.
-    QByteArrayList candidates(Query& query, ServerSearch& server, int field, const QString& text);
+    using Searches = std::vector<std::unique_ptr<ServerSearch>>;
+    // The typed text's forms in upper case, one for each upper case of the characters that share
+    // each typed character's place; nullopt for a character outside the code page or too many forms.
+    std::optional<QStringList> upperCaseForms(const TextCodec& codec, const Places& places) const;
+    // The texts among which the server's searches for the typed text's forms hold the nearest.
+    QByteArrayList candidates(Query& query, const Searches& searches, int field, qsizetype typedLength);
+    static QByteArrayList allTexts(const Searches& searches, int field);
     // Whether each character of the code page and its upper case share a place.
     bool upperCaseKeepsPlaces(const TextCodec& codec) const;
-    bool foldsAsUpperCase(const QString& text, const Places& places) const;
     bool isCurrent(const Query& query, int field) const;
     void order(const Query& query, int field);
     void orderBytes(const Query& query, int field);

@@ -25,6 +25,7 @@ constexpr int fillerRows = Query::chunkSize;
 //   +6: ID 7, NAME null,       CODE "ab", BORN null
 //   +7: ID 8, NAME "Ёжик",     CODE "ZZ", BORN 05.05.2001
 //   +8: ID 9, NAME "superman", CODE "xy", BORN null
+//   +9: ID 10, NAME "ёлка ель" with a no-break space, CODE null, BORN null
 const char* const rows[] = {
     "1, 'Ёжик', 'ab', '02.01.2000'",
     "2, 'ёлка', 'AB', null",
@@ -35,6 +36,7 @@ const char* const rows[] = {
     "7, null, 'ab', null",
     "8, 'Ёжик', 'ZZ', '05.05.2001'",
     "9, 'superman', 'xy', null",
+    "10, 'ёлка\u00a0ель', null, null",
 };
 
 } // namespace
@@ -224,9 +226,9 @@ void TestServerSearch::locatorBothWays_data() {
     QTest::addColumn<bool>("byServer");
     // The server gives the texts that begin with the typed one, in upper case through the index: in
     // WIN1251, where it folds as the locator does, and where some text begins so.
-    const QStringList beginSome = {"ё", "Ё", "е", "Е", "ел", "Фл", "s", "SUPERMAN", "Ёжик"};
+    const QStringList beginSome = {"ё", "Ё", "е", "Е", "ел", "Фл", "флэш ", "ёлка ", "ЁЛКА Е", "s", "SUPERMAN", "Ёжик"};
     for (const QString& characterSet : {QStringLiteral("WIN1251"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
-        for (const QString& text : beginSome + QStringList{"флэш ", "Я", "A"}) {
+        for (const QString& text : beginSome + QStringList{"Я", "A"}) {
             QTest::addRow("%s: %s", qPrintable(characterSet), qPrintable(text))
                 << characterSet << text << (characterSet == QLatin1String("WIN1251") && beginSome.contains(text));
         }

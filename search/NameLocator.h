@@ -18,7 +18,10 @@ class TextCodec;
 
 // The incremental locator: the row whose text in one field comes first, in Russian alphabetical
 // order regardless of letter case, among those at or after a typed text; the last row in that
-// order when every text comes before it. It reads the whole dataset (a long read that the user may
+// order when every text comes before it. Over rows not all read, where some text begins with the
+// typed one and the server can find those texts as the order sees them (an index on the field's upper
+// case, a character set that it folds as the client does), the server gives them and the rows are
+// read only up to the nearest. Otherwise it reads the whole dataset (a long read that the user may
 // cancel), then keeps the rows in that order until the dataset is read anew, and answers every
 // further text by halving. A single-byte character set is compared as the stored bytes through a
 // table of each byte's place in that order, so that ordering a million rows decodes none of them.

@@ -74,17 +74,17 @@ public:
         return fastest;
     }
 
-    double lookupMiss(bool allRead) {
+    double lookup(const QString& field, const QString& value, bool allRead, const QString& expectedMessage) {
         Ui::TForm3& ui = Form3->ui;
         return best(
             [&] {
                 ui.RadioGroup1->setItemIndex(-1);
                 ui.RadioGroup2->pick(1);
-                ui.Edit1->setText(QStringLiteral("FIO"));
-                ui.Edit2->setText(QStringLiteral("Нет Такого"));
-                ui.Edit12->setText(QStringLiteral("NIC"));
+                ui.Edit1->setText(field);
+                ui.Edit2->setText(value);
+                ui.Edit12->setText(QStringLiteral("FIO"));
             },
-            [&] { ui.Button1->click(); }, allRead, QStringLiteral("Записей не найдено"));
+            [&] { ui.Button1->click(); }, allRead, expectedMessage);
     }
 
     double locate(const QString& field, const QString& value, bool partial, bool allRead,
@@ -161,7 +161,10 @@ int main(int argc, char* argv[]) {
 
     out << QStringLiteral("%1 heroes; the client API reads all rows in %2 ms.\n").arg(rows).arg(readAll, 0, 'f', 0)
         << QStringLiteral("Before a full read (the hero table chosen anew for each run, best of %1):\n").arg(runs);
-    const double lookupMiss = bench.lookupMiss(false);
+    const QString fio = QStringLiteral("FIO");
+    const QString noName = QStringLiteral("Нет Такого");
+    const QString noRecord = QStringLiteral("Записей не найдено");
+    const double lookupMiss = bench.lookup(fio, noName, false, noRecord);
     out << QStringLiteral("  Lookup finding nothing:                %1 ms = %2 of the read (target <= 5 %)\n")
                .arg(lookupMiss, 0, 'f', 1)
                .arg(percent(lookupMiss, readAll));
@@ -183,6 +186,10 @@ int main(int argc, char* argv[]) {
         const double found = bench.locate(QStringLiteral("NIC"), nicknames.at(i).toUpper(), false, false, QString());
         if (heroes->currentRow() != row)
             qFatal("the Locate stood on row %d, not %d", heroes->currentRow(), row);
+        const double lookedUp = bench.lookup(QStringLiteral("NIC"), nicknames.at(i), false, QString());
+        if (heroes->rowCount() != Query::chunkSize)
+            qFatal("the Lookup read %d rows", heroes->rowCount());
+        out << QStringLiteral("  Lookup of row %1: %2 ms\n").arg(row).arg(lookedUp, 0, 'f', 1);
         out << QStringLiteral("  Locate finding row %1: %2 ms; the client API reads %3 rows in %4 ms: ratio %5 "
                               "(target <= 1.1)\n")
                    .arg(row)
@@ -195,7 +202,7 @@ int main(int argc, char* argv[]) {
     bench.reopenHeroes();
     heroes->fetchAll();
     out << QStringLiteral("After a full read:\n");
-    const double lookupRead = bench.lookupMiss(true);
+    const double lookupRead = bench.lookup(fio, noName, true, noRecord);
     const double locateRead = bench.locate(QStringLiteral("FIO"), QStringLiteral("петров сергеъ"), true, true,
                                            QStringLiteral("Данных не найдено"));
     const double orderingKey = bench.keystroke(QStringLiteral("П"), true);

@@ -20,7 +20,7 @@ constexpr char comeForward[] = "come forward\n";
 } // namespace
 
 RunningCopy::RunningCopy(const QString& databasePath, std::function<void()> bringToFront, QObject* parent)
-    : QObject(parent),
+    : QObject(parent), m_databasePath(databasePath),
       m_socketName(QStringLiteral("superheroes-%1-%2")
                        .arg(::getuid())
                        .arg(QString::fromLatin1(
@@ -35,6 +35,10 @@ RunningCopy::RunningCopy(const QString& databasePath, std::function<void()> brin
 RunningCopy::~RunningCopy() = default;
 
 bool RunningCopy::take() {
+    // A device or a folder is no catalogue that a copy could hold, and no lock is put beside it.
+    const QFileInfo catalogue(m_databasePath);
+    if (catalogue.exists() && !catalogue.isFile())
+        return true;
     if (!m_lock.tryLock(0))
         return m_lock.error() != QLockFile::LockFailedError;
     m_server = std::make_unique<QLocalServer>();

@@ -21,9 +21,9 @@ public:
     RunningCopy(const QString& databasePath, std::function<void()> bringToFront, QObject* parent = nullptr);
     ~RunningCopy() override;
 
-    // Takes the catalogue for this copy. False when another running copy has it; that copy has
-    // then been asked to come to the front. A lock that cannot be written at all (a folder that is
-    // not writable) takes nothing and gives true: the engine then says what it says.
+    // Takes the catalogue for this copy. False when another running copy has it. A lock that cannot be written at all
+    // (a folder that is not writable), or a name that is no file (a device, a folder), takes nothing and gives true:
+    // the engine then says what it says.
     bool take();
     // Asks the copy that holds the catalogue to bring its window to the front.
     void askHolderToComeForward() const;
@@ -31,6 +31,7 @@ public:
 private:
     void answer();
 
+    QString m_databasePath;
     QString m_socketName;
     QLockFile m_lock;
     std::function<void()> m_bringToFront;

@@ -14,13 +14,14 @@ namespace {
 const QStringList relations{"HERO", "MESTO", "SPOSOBNOST", "VSELENNAY", "ALIAS", "H_DATE", "HR_DATE", "AUDIT"};
 const QString procedure = QStringLiteral("AGE");
 
-// Errors of the file's content, not of reaching it.
+// Errors of the file's content, not of reaching it: a file that opens but is no database, or is
+// shorter than its own header says (empty, cut short), which the engine reports as a read error.
 bool isNoDatabase(const DatabaseError& error) {
     for (const qint64 code : {isc_bad_db_format, isc_wrong_ods, isc_db_corrupt, isc_io_read_err, isc_badpage,
                               isc_bad_checksum, isc_page_type_err})
         if (error.hasCode(code))
             return true;
-    return false;
+    return error.hasCode(isc_io_error) && error.hasCode(isc_random) && !error.hasCode(isc_io_open_err);
 }
 
 QStringList missingObjects(Transaction& transaction) {

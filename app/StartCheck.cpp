@@ -52,7 +52,9 @@ void StartCheck::closeMainWindow() {
     }
     if (!Form1)
         return;
-    say(stdout, QStringLiteral("главное окно «%1» показано").arg(Form1->windowTitle()));
+    // A check that has failed already writes only its failure.
+    if (!m_dialogShown)
+        say(stdout, QStringLiteral("главное окно «%1» показано").arg(Form1->windowTitle()));
     Form1->close();
 }
 

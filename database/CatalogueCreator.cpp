@@ -184,7 +184,9 @@ void CatalogueCreator::build(const QString& databasePath, const ConnectionSettin
     // Made under other names and moved into place when whole, so that a creation cut off (a crash, a
     // power loss) leaves no half-made catalogue under its name; what an earlier one left is made anew.
     removeParts(databasePath);
-    const QString partPath = partName(databasePath);
+    // A server's file is out of reach of a rename from here: it is made under its own name.
+    const bool onServer = Connection::isServerName(databasePath);
+    const QString partPath = onServer ? databasePath : partName(databasePath);
     const QString folder = filesFolder(databasePath);
     const QString partFolder = partName(folder);
     if (withSample) {
@@ -225,16 +227,16 @@ void CatalogueCreator::build(const QString& databasePath, const ConnectionSettin
         connection.close();
         setWrites(creating, writes);
         const bool durable = writes == Writes::Forced;
-        if (durable) {
+        if (durable && !onServer)
             syncToDisk(partPath);
-            if (withSample)
-                syncFolderToDisk(partFolder);
-        }
+        if (durable && withSample)
+            syncFolderToDisk(partFolder);
         // The folder first: a catalogue under its name always finds its files.
         if (withSample)
             moveIntoPlace(partFolder, folder);
-        moveIntoPlace(partPath, databasePath);
-        if (durable)
+        if (!onServer)
+            moveIntoPlace(partPath, databasePath);
+        if (durable && !onServer)
             syncToDisk(QFileInfo(databasePath).absolutePath());
     } catch (...) {
         connection.close();

@@ -25,7 +25,8 @@ public:
     // connection in dialect 3, which the scripts are written for, without a login prompt. The file
     // and its folder of files are made under names ending in ".part" and renamed to their own when
     // whole (forced writes: synced to the disk first), so that a creation cut off at any moment
-    // leaves neither under its name; a later creation replaces what one cut off left. Fails when
+    // leaves neither under its name; a later creation replaces what one cut off left (a database on
+    // a server is made under its own name, which only the server could rename). Fails when
     // the file exists; a creation that fails later removes what it made. Throws DatabaseError.
     // Drawing the pictures needs a QGuiApplication.
     static void create(const QString& databasePath, const ConnectionSettings& settings, Writes writes = Writes::Forced,

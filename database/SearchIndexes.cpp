@@ -36,10 +36,9 @@ QStringList SearchIndexes::statements() {
     return found;
 }
 
-QStringList SearchIndexes::addMissing(Transaction& transaction) {
-    QStringList created;
+void SearchIndexes::addMissing(Transaction& transaction) {
     if (!transaction.connection()->isOpen())
-        return created;
+        return;
     for (const QString& statement : statements()) {
         const QString name = computedIndex().match(statement).captured(1);
         try {
@@ -51,15 +50,15 @@ QStringList SearchIndexes::addMissing(Transaction& transaction) {
             definition.setSql(statement);
             definition.execSql();
             transaction.commit();
-            created.append(name);
         } catch (const DatabaseError&) {
-            // No right to change the table (a user who does not own the catalogue), or a table that
-            // is not there: the search reads the rows instead.
+            // No right to change the tables (a user who does not own the catalogue), or a table in
+            // another user's hands until the wait for it ran out: the searches read the rows instead,
+            // and the next start tries again, without waiting for each table in turn now.
             try {
                 transaction.rollback();
             } catch (const DatabaseError&) {
             }
+            break;
         }
     }
-    return created;
 }

@@ -11,8 +11,7 @@ public:
     // The schema's CREATE INDEX ... COMPUTED BY statements.
     static QStringList statements();
     // Creates those missing from the catalogue of the transaction's open connection, each committed
-    // (or rolled back) at once: the transaction must hold nothing else yet. One that the user may not
-    // create is left out, and searches by that column stay on the client; returns the names of those
-    // created.
-    static QStringList addMissing(Transaction& transaction);
+    // at once: the transaction must hold nothing else yet. At the first that the user may not create
+    // (or not now) it stops, and searches by the columns left without one stay on the client.
+    static void addMissing(Transaction& transaction);
 };

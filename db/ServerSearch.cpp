@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +20,13 @@ QString withoutTrailingBlanks(const QString& text) {
     while (size > 0 && text.at(size - 1) == u' ')
         --size;
     return text.left(size);
+}
+
+bool cyrillicOrCaseless(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar character) {
+        const char16_t unit = character.unicode();
+        return (unit >= 0x0400 && unit <= 0x04ff) || (unit < 0x80 && !character.isLetter());
+    });
 }
 
 // Characters as the server counts them.
@@ -176,11 +184,16 @@ bool ServerSearch::addText(int field, const QString& value, Query::LocateOptions
         return false;
     const bool partial = options.testFlag(Query::LocateOption::PartialKey);
     const bool caseInsensitive = options.testFlag(Query::LocateOption::CaseInsensitive);
-    // UPPER folds Cyrillic, Ё and Latin in WIN1251 as the client does; UTF8 holds letters whose upper
-    // case the two see differently, and NONE folds only Latin.
-    const bool upperIndex = column->characterSet == QLatin1String("WIN1251") &&
-                            connectionSet != QLatin1String("NONE") && hasUpperIndex(info.name);
-    if (caseInsensitive && !upperIndex)
+    const bool win1251 = column->characterSet == QLatin1String("WIN1251");
+    const bool utf8 = column->characterSet == QLatin1String("UTF8");
+    // Equal texts have equal upper cases: the index finds a case-sensitive match's candidates too.
+    const bool upperIndex = (win1251 || utf8) && connectionSet != QLatin1String("NONE") && hasUpperIndex(info.name);
+    // UPPER folds Cyrillic, Ё and Latin in WIN1251 as the client does. In UTF8 the client folds some
+    // letters into several (ß into SS, ﬁ into FI) where the server keeps them, and no such upper case
+    // meets a value of Cyrillic and of characters without case. NONE folds only Latin.
+    const bool foldsAsTheClient =
+        win1251 || (utf8 && connectionSet == QLatin1String("UTF8") && cyrillicOrCaseless(value));
+    if (caseInsensitive && !(upperIndex && foldsAsTheClient))
         return false;
 
     // Equality pads the shorter side with blanks, as the client drops trailing blanks on both sides.

@@ -5,6 +5,7 @@
 #include "TestCatalogue.h"
 #include "Transaction.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using Options = Query::LocateOptions;
@@ -53,6 +54,7 @@ private slots:
     void bothWays();
     void locatorBothWays_data();
     void locatorBothWays();
+    void sharpSInAnyCaseStaysOnTheClient();
     void onlyWholeTablesInTheirNaturalOrder();
 
 private:
@@ -170,10 +172,12 @@ void TestServerSearch::bothWays_data() {
     };
     for (const QString& characterSet : {QStringLiteral("WIN1251"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
         for (const Case& each : cases) {
-            // UPPER folds Cyrillic as the client does only in WIN1251.
+            // UPPER folds as the client does in WIN1251, and in UTF8 a value without Latin letters.
+            const qsizetype name = each.keyFields.split(u';').indexOf(QStringLiteral("NAME"));
+            const bool latin = name >= 0 && each.keyValues.at(name).toString().contains(QRegularExpression("[A-Za-z]"));
             const bool byServer = characterSet == QLatin1String("WIN1251") ||
-                                  !each.options.testFlag(Option::CaseInsensitive) ||
-                                  !each.keyFields.contains(QLatin1String("NAME"));
+                                  !each.options.testFlag(Option::CaseInsensitive) || name < 0 ||
+                                  (characterSet == QLatin1String("UTF8") && !latin);
             const bool codeAnyCase =
                 each.keyFields.contains(QLatin1String("CODE")) && each.options.testFlag(Option::CaseInsensitive);
             QTest::addRow("%s: %s", qPrintable(characterSet), each.name)
@@ -245,6 +249,28 @@ void TestServerSearch::locatorBothWays() {
     const auto beyondRead = people(characterSet, false);
     QCOMPARE(NameLocator::nearestRow(*beyondRead, name, text), expected);
     QCOMPARE(beyondRead->fetchState() != Query::FetchState::Complete, byServer);
+}
+
+// The client folds ß into SS, the server keeps it: a value with Latin letters in any case is searched
+// by the client in UTF8.
+void TestServerSearch::sharpSInAnyCaseStaysOnTheClient() {
+    Transaction& transaction = *m_catalogues[QStringLiteral("UTF8")].transaction;
+    run(transaction, QStringLiteral("create table streets (name varchar(12) character set utf8)"));
+    run(transaction, QStringLiteral("create index streets_upper on streets computed by (upper(name))"));
+    transaction.commit();
+    run(transaction, QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                                    "insert into streets values ('Улица ' || :i); i = i + 1; end end")
+                         .arg(fillerRows));
+    run(transaction, QStringLiteral("insert into streets values ('Straße')"));
+    transaction.commit();
+    Query streets(&transaction);
+    streets.setSql(QStringLiteral("select * from streets"));
+    streets.open();
+    QVERIFY(streets.fetchState() != Query::FetchState::Complete);
+
+    QVERIFY(!ServerSearch(streets, {0}, {QStringLiteral("STRASSE")}, Option::CaseInsensitive).canAnswer());
+    QVERIFY(streets.locate(QStringLiteral("NAME"), {QStringLiteral("strasse")}, Option::CaseInsensitive));
+    QCOMPARE(streets.currentRow(), fillerRows);
 }
 
 void TestServerSearch::onlyWholeTablesInTheirNaturalOrder() {

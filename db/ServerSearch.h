@@ -14,10 +14,9 @@ class RowStore;
 // whose order is the table's natural order, so that a search over rows not read yet need not read
 // them. It matches exactly as RecordMatcher does, or not at all: where the server would compare
 // otherwise (a character set that UPPER does not fold as the client does, or not for this value, a
-// column of its own collation, a type it
-// converts another way, a value it cannot take, a case-insensitive text without an index on its
-// upper case), canAnswer() is false and the client searches. Typed values always travel as
-// parameters.
+// column of its own collation, a type it converts another way, a value it cannot take, a
+// case-insensitive text without an index on its upper case), canAnswer() is false and the client
+// searches. Typed values always travel as parameters.
 class ServerSearch {
 public:
     // `fields` are the dataset's field positions, one for each value.

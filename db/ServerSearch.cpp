@@ -102,7 +102,7 @@ void ServerSearch::readColumns() {
     Query columns(m_query.transaction());
     columns.setSql(QStringLiteral(
         "select trim(rf.rdb$field_name), trim(cs.rdb$character_set_name), f.rdb$character_length, "
-        "coalesce(rf.rdb$collation_id, f.rdb$collation_id, 0) "
+        "coalesce(rf.rdb$collation_id, f.rdb$collation_id, 0), f.rdb$field_type "
         "from rdb$relations r join rdb$relation_fields rf on rf.rdb$relation_name = r.rdb$relation_name "
         "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
         "left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
@@ -112,7 +112,7 @@ void ServerSearch::readColumns() {
     for (int row = 0; row < columns.rowCount(); ++row)
         m_columns.insert(columns.displayText(row, 0),
                          Column{columns.displayText(row, 1), columns.displayText(row, 2).toInt(),
-                                columns.displayText(row, 3).toInt() == 0});
+                                columns.displayText(row, 3).toInt() == 0, columns.displayText(row, 4).toInt() == 14});
 
     Query indexes(m_query.transaction());
     indexes.setSql(
@@ -199,6 +199,11 @@ bool ServerSearch::addText(int field, const QString& value, Query::LocateOptions
     // Equality pads the shorter side with blanks, as the client drops trailing blanks on both sides.
     const QString wanted = partial ? value : withoutTrailingBlanks(value);
     if (characterCount(wanted) > column->characterLength) {
+        // A multi-byte connection pads a CHAR to its bytes, and the client sees a beginning of blanks
+        // beyond its characters.
+        if (partial && column->fixedLength && !codec.isSingleByte() &&
+            characterCount(withoutTrailingBlanks(wanted)) <= column->characterLength)
+            return false;
         m_matchesNothing = true;
         return true;
     }

@@ -47,6 +47,7 @@ private:
         QString characterSet;
         int characterLength = 0;
         bool defaultCollation = false;
+        bool fixedLength = false;
     };
 
     void build(const QList<int>& fields, const QVariantList& values, Query::LocateOptions options);

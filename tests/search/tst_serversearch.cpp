@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <optional>
 
 using Options = Query::LocateOptions;
 using Option = Query::LocateOption;
@@ -131,6 +132,8 @@ void TestServerSearch::bothWays_data() {
         QVariantList keyValues;
         Options options;
         int row;
+        // Where a UTF8 connection, which pads a CHAR to its bytes, finds another row: the client's.
+        std::optional<int> rowInUtf8 = std::nullopt;
     };
     const QList<Case> cases = {
         {"ё in any case", "NAME", {"ЁЖИК"}, anyCase, 0},
@@ -147,6 +150,8 @@ void TestServerSearch::bothWays_data() {
         {"fixed-length text", "CODE", {"ab"}, none, 0},
         {"fixed-length text with blanks", "CODE", {"ab  "}, none, 0},
         {"fixed-length text in any case", "CODE", {"AB"}, anyCase, 0},
+        {"fixed-length text, partial with its padding", "CODE", {"ab  "}, partial, 0},
+        {"fixed-length text, partial with more blanks than the column", "CODE", {"ab   "}, partial, -1, 0},
         {"number as text", "ID", {"5"}, none, 4},
         {"number with a leading zero", "ID", {"05"}, none, -1},
         {"number with a blank", "ID", {"5 "}, none, -1},
@@ -180,9 +185,10 @@ void TestServerSearch::bothWays_data() {
                                   (characterSet == QLatin1String("UTF8") && !latin);
             const bool codeAnyCase =
                 each.keyFields.contains(QLatin1String("CODE")) && each.options.testFlag(Option::CaseInsensitive);
+            const bool utf8Differs = characterSet == QLatin1String("UTF8") && each.rowInUtf8;
             QTest::addRow("%s: %s", qPrintable(characterSet), each.name)
-                << characterSet << each.keyFields << each.keyValues << each.options << each.row
-                << (byServer && !codeAnyCase);
+                << characterSet << each.keyFields << each.keyValues << each.options
+                << (utf8Differs ? *each.rowInUtf8 : each.row) << (byServer && !codeAnyCase && !utf8Differs);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "TextCodec.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -87,8 +88,8 @@ ServerSearch::ServerSearch(Query& query, const QList<int>& fields, const QVarian
 
 void ServerSearch::build(const QList<int>& fields, const QVariantList& values, Query::LocateOptions options) {
     const DatabaseWait waiting;
-    readColumns();
-    if (m_columns.isEmpty())
+    m_description = describedTable(m_query, m_table);
+    if (m_description->columns.isEmpty())
         return;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (!addKey(fields.at(i), values.at(i).toString(), options))
@@ -97,41 +98,77 @@ void ServerSearch::build(const QList<int>& fields, const QVariantList& values, Q
     m_canAnswer = true;
 }
 
-void ServerSearch::readColumns() {
-    // Only a table's own rows come in its natural order: not a view's, not a procedure's.
-    Query columns(m_query.transaction());
-    columns.setSql(QStringLiteral(
-        "select trim(rf.rdb$field_name), trim(cs.rdb$character_set_name), f.rdb$character_length, "
+std::shared_ptr<const ServerSearch::Table> ServerSearch::describedTable(Query& query, const QString& name) {
+    // A dataset is opened anew after every statement that the user runs, definitions among them:
+    // while it stays open, its table stays as it was described.
+    struct Described {
+        std::shared_ptr<const Table> table;
+        QMetaObject::Connection closed;
+        QMetaObject::Connection destroyed;
+    };
+    static QHash<const Query*, Described> described;
+    const auto found = described.constFind(&query);
+    if (found != described.constEnd() && found->table->name == name)
+        return found->table;
+    if (found != described.constEnd()) {
+        QObject::disconnect(found->closed);
+        QObject::disconnect(found->destroyed);
+    }
+    const Query* key = &query;
+    const auto forget = [key] {
+        const auto entry = described.find(key);
+        if (entry == described.end())
+            return;
+        QObject::disconnect(entry->closed);
+        QObject::disconnect(entry->destroyed);
+        described.erase(entry);
+    };
+    Described entry{describe(query.transaction(), name), QObject::connect(&query, &Query::closed, forget),
+                    QObject::connect(&query, &QObject::destroyed, forget)};
+    const std::shared_ptr<const Table> table = entry.table;
+    described.insert(key, std::move(entry));
+    return table;
+}
+
+std::shared_ptr<const ServerSearch::Table> ServerSearch::describe(Transaction* transaction, const QString& name) {
+    auto table = std::make_shared<Table>();
+    table->name = name;
+    // One statement for both, as preparing one costs more than reading its few rows. Only a table's
+    // own rows come in its natural order: not a view's, not a procedure's.
+    Query catalogue(transaction);
+    catalogue.setSql(QStringLiteral(
+        "select 0, trim(rf.rdb$field_name), trim(cs.rdb$character_set_name), f.rdb$character_length, "
         "coalesce(rf.rdb$collation_id, f.rdb$collation_id, 0), f.rdb$field_type "
         "from rdb$relations r join rdb$relation_fields rf on rf.rdb$relation_name = r.rdb$relation_name "
         "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
         "left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
-        "where r.rdb$relation_name = :relation and r.rdb$view_blr is null and coalesce(r.rdb$relation_type, 0) = 0"));
-    columns.setParam(QStringLiteral("relation"), m_table);
-    columns.open();
-    for (int row = 0; row < columns.rowCount(); ++row)
-        m_columns.insert(columns.displayText(row, 0),
-                         Column{columns.displayText(row, 1), columns.displayText(row, 2).toInt(),
-                                columns.displayText(row, 3).toInt() == 0, columns.displayText(row, 4).toInt() == 14});
-
-    Query indexes(m_query.transaction());
-    indexes.setSql(
-        QStringLiteral("select cast(rdb$expression_source as varchar(8000) character set utf8) from rdb$indices "
-                       "where rdb$relation_name = :relation and rdb$expression_source is not null and "
-                       "coalesce(rdb$index_inactive, 0) = 0"));
-    indexes.setParam(QStringLiteral("relation"), m_table);
-    indexes.open();
-    for (int row = 0; row < indexes.rowCount(); ++row) {
-        QString expression = indexes.displayText(row, 0).toUpper();
+        "where r.rdb$relation_name = :relation and r.rdb$view_blr is null and coalesce(r.rdb$relation_type, 0) = 0 "
+        "union all "
+        "select 1, cast(rdb$expression_source as varchar(8000) character set utf8), null, null, null, null "
+        "from rdb$indices where rdb$relation_name = :relation and rdb$expression_source is not null and "
+        "coalesce(rdb$index_inactive, 0) = 0"));
+    catalogue.setParam(QStringLiteral("relation"), name);
+    catalogue.open();
+    catalogue.fetchAll();
+    for (int row = 0; row < catalogue.rowCount(); ++row) {
+        if (catalogue.displayText(row, 0) == u'0') {
+            table->columns.insert(catalogue.displayText(row, 1),
+                                  Column{catalogue.displayText(row, 2), catalogue.displayText(row, 3).toInt(),
+                                         catalogue.displayText(row, 4).toInt() == 0,
+                                         catalogue.displayText(row, 5).toInt() == 14});
+            continue;
+        }
+        QString expression = catalogue.displayText(row, 1).toUpper();
         expression.remove(QRegularExpression(QStringLiteral(R"([\s"])")));
         while (expression.startsWith(u'(') && expression.endsWith(u')'))
             expression = expression.mid(1, expression.size() - 2);
-        m_upperIndexes.append(expression);
+        table->upperIndexes.append(expression);
     }
+    return table;
 }
 
 bool ServerSearch::hasUpperIndex(const QString& column) const {
-    return m_upperIndexes.contains(QStringLiteral("UPPER(%1)").arg(column.toUpper()));
+    return m_description->upperIndexes.contains(QStringLiteral("UPPER(%1)").arg(column.toUpper()));
 }
 
 QString ServerSearch::parameter(const QVariant& value) {
@@ -172,8 +209,8 @@ bool ServerSearch::addKey(int field, const QString& value, Query::LocateOptions 
 
 bool ServerSearch::addText(int field, const QString& value, Query::LocateOptions options) {
     const FieldInfo& info = m_query.field(field);
-    const auto column = m_columns.constFind(info.name);
-    if (column == m_columns.constEnd() || !column->defaultCollation || column->characterLength <= 0)
+    const auto column = m_description->columns.constFind(info.name);
+    if (column == m_description->columns.constEnd() || !column->defaultCollation || column->characterLength <= 0)
         return false;
     const TextCodec& codec = m_query.codec();
     const QString connectionSet = codec.characterSet();
@@ -270,7 +307,7 @@ std::optional<QByteArrayList> ServerSearch::upperCaseTexts(int field, int limit)
     if (m_upperBeginningField != field || m_conditions.size() != 1)
         return std::nullopt;
     const FieldInfo& info = m_query.field(field);
-    const Column& column = m_columns.value(info.name);
+    const Column& column = m_description->columns.value(info.name);
     const DatabaseWait waiting;
     const QString upper = QStringLiteral("upper(%1)").arg(quoted(info.name));
     const QString order = QStringLiteral("order by ") + upper;

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 class RowStore;
+class Transaction;
 
 // A search that the server answers for a dataset over one whole table (`select * from <table>`),
 // whose order is the table's natural order, so that a search over rows not read yet need not read
@@ -49,13 +51,22 @@ private:
         bool defaultCollation = false;
         bool fixedLength = false;
     };
+    // What the server's catalogue says of the table: its columns, and the expressions of its indexes
+    // on the upper case of one, without blanks or quotes. Empty columns for a view or a procedure.
+    struct Table {
+        QString name;
+        QMap<QString, Column> columns;
+        QStringList upperIndexes;
+    };
 
     void build(const QList<int>& fields, const QVariantList& values, Query::LocateOptions options);
     // False when the server cannot decide this key as the client does.
     bool addKey(int field, const QString& value, Query::LocateOptions options);
     bool addText(int field, const QString& value, Query::LocateOptions options);
     QString parameter(const QVariant& value);
-    void readColumns();
+    // The description of the dataset's table, read once while the dataset stays open.
+    static std::shared_ptr<const Table> describedTable(Query& query, const QString& name);
+    static std::shared_ptr<const Table> describe(Transaction* transaction, const QString& name);
     bool hasUpperIndex(const QString& column) const;
     QString statementFor(const QString& selectList, const QStringList& conditions,
                          const QString& order = QString()) const;
@@ -65,8 +76,7 @@ private:
     bool m_canAnswer = false;
     // A key that no record can match: the answer is known without asking.
     bool m_matchesNothing = false;
-    QMap<QString, Column> m_columns;
-    QStringList m_upperIndexes;
+    std::shared_ptr<const Table> m_description;
     QStringList m_conditions;
     QVariantMap m_params;
     // A beginning in any case, the server's expression for it in upper case, and its field.

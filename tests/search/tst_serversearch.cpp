@@ -44,7 +44,8 @@ const char* const rows[] = {
 } // namespace
 
 // Each search run both ways over one table: by the server, on a dataset whose rows are not all read,
-// and by the client, on the same dataset with every row read; over WIN1251, UTF8 and NONE catalogues.
+// and by the client, on the same dataset with every row read; over WIN1251, UTF8 and NONE catalogues,
+// and over the WIN1251 one through UTF8 and NONE connections.
 // The two must find the same record, and the server must answer where it can be exact.
 class TestServerSearch : public QObject {
     Q_OBJECT
@@ -92,6 +93,15 @@ void TestServerSearch::initTestCase() {
             run(transaction, QStringLiteral("insert into people values (%1)").arg(QString::fromUtf8(row)));
         run(transaction, fillers.arg(20000));
         transaction.commit();
+    }
+    // The WIN1251 catalogue through connections of the other two character sets as well.
+    for (const QString& connectionSet : {QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+        Catalogue& catalogue = m_catalogues[QStringLiteral("WIN1251 through ") + connectionSet];
+        ConnectionSettings settings = m_catalogues[QStringLiteral("WIN1251")].files->settings();
+        settings.characterSet = connectionSet;
+        catalogue.connection = std::make_unique<Connection>();
+        catalogue.connection->setSettings(settings);
+        catalogue.transaction = std::make_unique<Transaction>(catalogue.connection.get());
     }
 }
 
@@ -175,17 +185,21 @@ void TestServerSearch::bothWays_data() {
         {"the first of several in any case", "NAME", {"S"}, both, 5},
         {"nothing begins so", "NAME", {"Я"}, both, -1},
     };
-    for (const QString& characterSet : {QStringLiteral("WIN1251"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+    for (const auto& [characterSet, catalogue] : m_catalogues) {
+        const QString columnSet = characterSet.section(u' ', 0, 0);
+        const QString connectionSet = characterSet.section(u' ', -1);
         for (const Case& each : cases) {
-            // UPPER folds as the client does in WIN1251, and in UTF8 a value without Latin letters.
+            // UPPER folds as the client does in WIN1251, and in UTF8 a value without Latin letters;
+            // through a NONE connection it is not asked.
             const qsizetype name = each.keyFields.split(u';').indexOf(QStringLiteral("NAME"));
             const bool latin = name >= 0 && each.keyValues.at(name).toString().contains(QRegularExpression("[A-Za-z]"));
-            const bool byServer = characterSet == QLatin1String("WIN1251") ||
-                                  !each.options.testFlag(Option::CaseInsensitive) || name < 0 ||
-                                  (characterSet == QLatin1String("UTF8") && !latin);
+            const bool folds =
+                connectionSet != QLatin1String("NONE") &&
+                (columnSet == QLatin1String("WIN1251") || (columnSet == QLatin1String("UTF8") && !latin));
+            const bool byServer = !each.options.testFlag(Option::CaseInsensitive) || name < 0 || folds;
             const bool codeAnyCase =
                 each.keyFields.contains(QLatin1String("CODE")) && each.options.testFlag(Option::CaseInsensitive);
-            const bool utf8Differs = characterSet == QLatin1String("UTF8") && each.rowInUtf8;
+            const bool utf8Differs = connectionSet == QLatin1String("UTF8") && each.rowInUtf8;
             QTest::addRow("%s: %s", qPrintable(characterSet), each.name)
                 << characterSet << each.keyFields << each.keyValues << each.options
                 << (utf8Differs ? *each.rowInUtf8 : each.row) << (byServer && !codeAnyCase && !utf8Differs);
@@ -237,7 +251,7 @@ void TestServerSearch::locatorBothWays_data() {
     // The server gives the texts that begin with the typed one, in upper case through the index: in
     // WIN1251, where it folds as the locator does, and where some text begins so.
     const QStringList beginSome = {"ё", "Ё", "е", "Е", "ел", "Фл", "флэш ", "ёлка ", "ЁЛКА Е", "s", "SUPERMAN", "Ёжик"};
-    for (const QString& characterSet : {QStringLiteral("WIN1251"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+    for (const auto& [characterSet, catalogue] : m_catalogues) {
         for (const QString& text : beginSome + QStringList{"Я", "A"}) {
             QTest::addRow("%s: %s", qPrintable(characterSet), qPrintable(text))
                 << characterSet << text << (characterSet == QLatin1String("WIN1251") && beginSome.contains(text));

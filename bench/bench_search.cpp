@@ -56,16 +56,30 @@ public:
         settle(20);
     }
 
-    // The best of the runs of `search`, each over the hero table opened anew unless `allRead`.
+    // The reference's best run, when the searches had one beside them.
+    BenchClock::Time reference;
+    // The search's best run, in processor time.
+    double processor = 0;
+
+    // The best of the runs of `search`, each over the hero table opened anew unless `allRead`; with
+    // `alongside`, that is timed before each run too, so that both meet the same load of the machine.
     double best(const std::function<void()>& prepare, const std::function<void()>& search, bool allRead,
-                const QString& expectedMessage) {
+                const QString& expectedMessage, const std::function<void()>& alongside = {}) {
         double fastest = 1e18;
+        processor = 1e18;
+        reference = {1e18, 1e18};
         for (int run = 0; run < m_runs; ++run) {
             if (!allRead)
                 reopenHeroes();
+            if (alongside) {
+                const BenchClock::Time time = BenchClock::measure(alongside);
+                reference = {std::min(reference.wall, time.wall), std::min(reference.processor, time.processor)};
+            }
             prepare();
             m_dialogs.messages.clear();
-            fastest = std::min(fastest, BenchClock::measure(search).wall);
+            const BenchClock::Time time = BenchClock::measure(search);
+            fastest = std::min(fastest, time.wall);
+            processor = std::min(processor, time.processor);
             const QString said = m_dialogs.messages.join(u'|');
             if (said != expectedMessage)
                 qFatal("the search said \"%s\", not \"%s\"", qPrintable(said), qPrintable(expectedMessage));
@@ -88,7 +102,7 @@ public:
     }
 
     double locate(const QString& field, const QString& value, bool partial, bool allRead,
-                  const QString& expectedMessage) {
+                  const QString& expectedMessage, const std::function<void()>& alongside = {}) {
         Ui::TForm3& ui = Form3->ui;
         return best(
             [&] {
@@ -99,7 +113,7 @@ public:
                 ui.Edit1->setText(field);
                 ui.Edit2->setText(value);
             },
-            [&] { ui.Button1->click(); }, allRead, expectedMessage);
+            [&] { ui.Button1->click(); }, allRead, expectedMessage, alongside);
     }
 
     double keystroke(const QString& text, bool allRead) {
@@ -180,10 +194,10 @@ int main(int argc, char* argv[]) {
                .arg(heroes->currentRow());
     for (qsizetype i = 0; i < matchRows.size(); ++i) {
         const int row = matchRows.at(i);
-        double readRows = 1e18;
-        for (int run = 0; run < 3; ++run)
-            readRows = std::min(readRows, BenchClock::measure([&] { reference.fetch(heroTable, row + 1); }).wall);
-        const double found = bench.locate(QStringLiteral("NIC"), nicknames.at(i).toUpper(), false, false, QString());
+        const double found = bench.locate(QStringLiteral("NIC"), nicknames.at(i).toUpper(), false, false, QString(),
+                                          [&] { reference.fetch(heroTable, row + 1); });
+        const BenchClock::Time readRows = bench.reference;
+        const double foundProcessor = bench.processor;
         if (heroes->currentRow() != row)
             qFatal("the Locate stood on row %d, not %d", heroes->currentRow(), row);
         const double lookedUp = bench.lookup(QStringLiteral("NIC"), nicknames.at(i), false, QString());
@@ -191,12 +205,15 @@ int main(int argc, char* argv[]) {
             qFatal("the Lookup read %d rows", heroes->rowCount());
         out << QStringLiteral("  Lookup of row %1: %2 ms\n").arg(row).arg(lookedUp, 0, 'f', 1);
         out << QStringLiteral("  Locate finding row %1: %2 ms; the client API reads %3 rows in %4 ms: ratio %5 "
-                              "(target <= 1.1)\n")
+                              "(target <= 1.1); processor time %6 ms against %7 ms: ratio %8\n")
                    .arg(row)
                    .arg(found, 0, 'f', 1)
                    .arg(row + 1)
-                   .arg(readRows, 0, 'f', 1)
-                   .arg(found / readRows, 0, 'f', 3);
+                   .arg(readRows.wall, 0, 'f', 1)
+                   .arg(found / readRows.wall, 0, 'f', 3)
+                   .arg(foundProcessor, 0, 'f', 1)
+                   .arg(readRows.processor, 0, 'f', 1)
+                   .arg(foundProcessor / readRows.processor, 0, 'f', 3);
     }
 
     bench.reopenHeroes();

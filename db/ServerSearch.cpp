@@ -289,9 +289,11 @@ bool ServerSearch::firstMatch(RowStore& store) {
     if (m_matchesNothing)
         return false;
     const DatabaseWait waiting;
-    // A natural scan reads the records in the order of their keys in the database file.
-    PreparedStatement statement(m_query.transaction(), statementFor(QStringLiteral("first 1 *"), m_conditions,
-                                                                    QStringLiteral("order by rdb$db_key")));
+    // Without an order the server reads a table's records by their record numbers, both in a natural
+    // scan and through an index, whose matches it first collects as a set of record numbers: the
+    // first it gives is the dataset's first. It walks an index in the order of its keys only for an
+    // ORDER BY, and a sort by RDB$DB_KEY compares the record number's bytes lowest first.
+    PreparedStatement statement(m_query.transaction(), statementFor(QStringLiteral("first 1 *"), m_conditions));
     statement.bind(m_params);
     statement.openCursor();
     store.reset(statement.outputFields());

@@ -56,6 +56,7 @@ private slots:
     void bothWays();
     void locatorBothWays_data();
     void locatorBothWays();
+    void lookupGivesTheFirstOfManyInTheTablesOrder();
     void sharpSInAnyCaseStaysOnTheClient();
     void onlyWholeTablesInTheirNaturalOrder();
 
@@ -269,6 +270,35 @@ void TestServerSearch::locatorBothWays() {
     const auto beyondRead = people(characterSet, false);
     QCOMPARE(NameLocator::nearestRow(*beyondRead, name, text), expected);
     QCOMPARE(beyondRead->fetchState() != Query::FetchState::Complete, byServer);
+}
+
+// Records spread over many pages: the first in the table's order, which a sort by the record's key
+// in the database file does not give (it compares the record number's bytes lowest first).
+void TestServerSearch::lookupGivesTheFirstOfManyInTheTablesOrder() {
+    for (const QString& characterSet : {QStringLiteral("WIN1251"), QStringLiteral("UTF8"), QStringLiteral("NONE")}) {
+        Transaction& transaction = *m_catalogues[characterSet].transaction;
+        run(transaction,
+            QStringLiteral("create table twins (id integer, name varchar(20) character set %1)").arg(characterSet));
+        // Through the indexes, which give their matches by record number.
+        run(transaction, QStringLiteral("create index twins_name on twins (name)"));
+        run(transaction, QStringLiteral("create index twins_upper on twins computed by (upper(name))"));
+        transaction.commit();
+        run(transaction, QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                                        "insert into twins values (:i, iif(:i < %2, 'Один', 'Двойник')); "
+                                        "i = i + 1; end end")
+                             .arg(20 * fillerRows)
+                             .arg(fillerRows + 1));
+        transaction.commit();
+        Query twins(&transaction);
+        twins.setSql(QStringLiteral("select * from twins"));
+        twins.open();
+        QVERIFY(ServerSearch(twins, {1}, {QStringLiteral("Двойник")}, {}).canAnswer());
+        QCOMPARE(twins.lookup(QStringLiteral("NAME"), {QStringLiteral("Двойник")}, QStringLiteral("ID")),
+                 QVariant(qlonglong(fillerRows + 1)));
+        QCOMPARE(twins.rowCount(), fillerRows);
+        QVERIFY(twins.locate(QStringLiteral("NAME"), {QStringLiteral("двойник")}, Option::CaseInsensitive));
+        QCOMPARE(twins.currentRow(), fillerRows + 1);
+    }
 }
 
 // The client folds ß into SS, the server keeps it: a value with Latin letters in any case is searched

@@ -73,14 +73,25 @@ void Transaction::end() {
         return;
     FirebirdStatus status(m_connection->master());
     try {
-        m_handle->commit(&status);
-    } catch (const FbException&) {
-        // A failed commit at the end is undone without a word, as the program end requires.
-        try {
-            m_handle->rollback(&status);
-        } catch (const FbException&) {
-            m_handle->release();
-        }
+        m_connection->callServer(
+            [&] {
+                try {
+                    m_handle->commit(&status);
+                } catch (const FbException&) {
+                    // A failed commit at the end is undone without a word, as the program end requires.
+                    try {
+                        m_handle->rollback(&status);
+                    } catch (const FbException&) {
+                        m_handle->release();
+                    }
+                }
+            },
+            Connection::endLimit);
+    } catch (const ServerCall::GivenUp&) {
+        m_handle->release();
+        m_handle = nullptr;
+        m_connection->letGo();
+        return;
     }
     m_handle = nullptr;
 }

@@ -352,20 +352,25 @@ void Connection::close() {
     if (!m_attachment)
         return;
     FirebirdStatus status(m_master);
+    // A detached attachment is released by the client; what remains of one that failed to detach, or
+    // whose server stayed silent, is released here.
+    bool detached = false;
     try {
         callServer(
             [&] {
                 try {
                     m_attachment->detach(&status);
+                    detached = true;
                 } catch (const FbException&) {
-                    // The attachment is gone either way; what remains of it is released.
-                    m_attachment->release();
+                    // The attachment is gone either way.
                 }
             },
             endLimit);
     } catch (const ServerCall::GivenUp&) {
-        m_attachment->release();
+        // Its link is closed already.
     }
+    if (!detached)
+        m_attachment->release();
     m_attachment = nullptr;
     m_login.reset();
 }

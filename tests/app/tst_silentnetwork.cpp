@@ -87,6 +87,7 @@ private slots:
     void cleanup();
     void silentServerEndsTheActionAsTheLinkLost_data();
     void silentServerEndsTheActionAsTheLinkLost();
+    void startUpOverASilentServerSaysItIsUnreachable();
     void endingTheProgramDoesNotWaitOnASilentServer();
     void quitSignalEndsTheProgramWaitingOnASilentServer();
 
@@ -185,6 +186,26 @@ void SilentNetworkTest::silentServerEndsTheActionAsTheLinkLost() {
     AppFixture::runStatement(insert);
     QCOMPARE(dialogs->texts(Kind::Error).size(), 1);
     QCOMPARE(other.readAll(countPlace), QStringList{"1"});
+}
+
+// A server port that takes the connection but never answers: the attach is given up at the network
+// timeout, and the window's first action says so; the one after the link is back attaches.
+void SilentNetworkTest::startUpOverASilentServerSaysItIsUnreachable() {
+    ScriptedDialogs::Scope dialogs;
+    m_relay->setForwarding(false);
+    Program::create(throughRelay(m_fileName, m_relay->port(), 2));
+    Form1->show();
+    // The window's activation attaches again, and waits again.
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs->texts(Kind::Error).size(), 1, 20000);
+    const QStringList errors = dialogs->texts(Kind::Error);
+    QCOMPARE(errors.first(), QStringLiteral("Сервер базы данных недоступен: он не запущен, или до него нет связи по "
+                                            "сети.\nСервер не ответил за 2 с."));
+    QVERIFY(!DataModule2->IBDatabase1->isOpen());
+
+    m_relay->setForwarding(true);
+    Form1->ui.RadioGroup1->pick(1);
+    QVERIFY(DataModule2->IBDatabase1->isOpen());
+    QVERIFY(DataModule2->IBQuery2->isOpen());
 }
 
 // The final commit and the detach give the silent server no more than Connection::endLimit, although

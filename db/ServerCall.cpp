@@ -40,6 +40,8 @@ ServerCall::Waiter& installed() {
 }
 
 bool waiting = false;
+// Set on a worker: a call made from within a call is part of the one already waited for.
+thread_local bool onWorker = false;
 bool givenUpByUser = false;
 
 std::chrono::milliseconds remaining(const QDeadlineTimer& deadline) {
@@ -50,9 +52,14 @@ std::chrono::milliseconds remaining(const QDeadlineTimer& deadline) {
 
 void ServerCall::run(Firebird::IAttachment* attachment, std::chrono::milliseconds timeout,
                      const std::function<void()>& call) {
+    if (onWorker) {
+        call();
+        return;
+    }
     const QDeadlineTimer deadline(timeout, Qt::PreciseTimer);
     auto pending = std::make_shared<Pending>();
     std::thread([pending, call] {
+        onWorker = true;
         std::exception_ptr failure;
         try {
             call();

@@ -92,15 +92,6 @@ void SilentRelay::run() {
         // The forwarding flag is looked at again after a short while.
         if (::poll(watched.data(), watched.size(), 20) <= 0 || !forwarding)
             continue;
-        if (watched[1].revents & POLLIN) {
-            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
-                if (const int server = connectTo(m_serverPort); server >= 0)
-                    pairs.push_back({client, server});
-                else
-                    ::close(client);
-            }
-        }
         std::vector<Pair> open;
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             const pollfd& client = watched[2 + 2 * i];
@@ -118,6 +109,16 @@ void SilentRelay::run() {
             }
         }
         pairs = std::move(open);
+        // After the pairs that were watched: a new one has no entry in this turn's poll.
+        if (watched[1].revents & POLLIN) {
+            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                if (const int server = connectTo(m_serverPort); server >= 0)
+                    pairs.push_back({client, server});
+                else
+                    ::close(client);
+            }
+        }
     }
     for (const Pair& pair : pairs) {
         ::close(pair.client);

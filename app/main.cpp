@@ -5,6 +5,7 @@
 #include "FormFont.h"
 #include "Program.h"
 #include "QtTranslations.h"
+#include "ServerCall.h"
 #include "ShutdownSignals.h"
 #include "StartCheck.h"
 #include "unit1.h"
@@ -13,6 +14,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -45,5 +47,13 @@ int main(int argc, char* argv[]) {
         startCheck = std::make_unique<StartCheck>();
     QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
-    return Program::run(shutdownSignals);
+    const int status = Program::run(shutdownSignals);
+    // A connect to a silent server that was given up may still wait in the client library, whose
+    // clean-up at exit would wait for it too. Nothing is attached then, so the program ends without it.
+    if (ServerCall::callsLeftRunning()) {
+        startCheck.reset();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -3,6 +3,7 @@
 #include "FirebirdClient.h"
 
 #include <QScopedValueRollback>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <firebird/Interface.h>
@@ -42,6 +43,7 @@ ServerCall::Waiter& installed() {
 bool waiting = false;
 // Set on a worker: a call made from within a call is part of the one already waited for.
 thread_local bool onWorker = false;
+std::atomic<int> runningWorkers{0};
 bool givenUpByUser = false;
 
 std::chrono::milliseconds remaining(const QDeadlineTimer& deadline) {
@@ -58,6 +60,7 @@ void ServerCall::run(Firebird::IAttachment* attachment, std::chrono::millisecond
     }
     const QDeadlineTimer deadline(timeout, Qt::PreciseTimer);
     auto pending = std::make_shared<Pending>();
+    ++runningWorkers;
     std::thread([pending, call] {
         onWorker = true;
         std::exception_ptr failure;
@@ -66,6 +69,8 @@ void ServerCall::run(Firebird::IAttachment* attachment, std::chrono::millisecond
         } catch (...) {
             failure = std::current_exception();
         }
+        // Before the call counts as done, so that no call waited for to its end is counted as left running.
+        --runningWorkers;
         const std::lock_guard lock(pending->mutex);
         pending->failure = failure;
         pending->done = true;
@@ -110,4 +115,8 @@ bool ServerCall::isWaiting() {
 void ServerCall::giveUp() {
     if (waiting)
         givenUpByUser = true;
+}
+
+bool ServerCall::callsLeftRunning() {
+    return runningWorkers.load() > 0;
 }

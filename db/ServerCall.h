@@ -39,6 +39,9 @@ public:
     static bool isWaiting();
     // Ends the wait that runs now as given up by the user.
     static void giveUp();
+    // Whether a call given up without an attachment still waits in the client library. Its clean-up at
+    // the program's exit would wait for that call to end by itself.
+    static bool callsLeftRunning();
 
     // A call that answers within this time is waited for without turning the event loop.
     static constexpr std::chrono::milliseconds quietWait{100};

@@ -14,11 +14,14 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -90,6 +93,7 @@ private slots:
     void startUpOverASilentServerSaysItIsUnreachable();
     void endingTheProgramDoesNotWaitOnASilentServer();
     void quitSignalEndsTheProgramWaitingOnASilentServer();
+    void quitSignalEndsTheProgramConnectingToASilentServer();
 
 private:
     QString m_fileName;
@@ -246,6 +250,41 @@ void SilentNetworkTest::quitSignalEndsTheProgramWaitingOnASilentServer() {
     QCOMPARE(child.exitCode(), 0);
     output += child.readAllStandardOutput();
     QVERIFY2(output.contains("closed\n"), output.constData());
+}
+
+// The program itself, started as a user starts it, over a server port that takes the connection but never
+// answers: SIGTERM during the connect at start-up ends it with 0, though the client library would still
+// wait for the connect.
+void SilentNetworkTest::quitSignalEndsTheProgramConnectingToASilentServer() {
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/superheroes"))));
+    const ConnectionSettings settings = throughRelay(m_fileName, m_relay->port(), 600);
+    QFile file(home.filePath(QStringLiteral("config/superheroes/superheroes.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(QStringLiteral("[Database]\nDatabaseName=%1\nUserName=%2\nPassword=%3\nLoginPrompt=false\n"
+                              "NetworkTimeout=600\n")
+                   .arg(settings.databaseName, settings.userName, settings.password)
+                   .toUtf8());
+    file.close();
+
+    m_relay->setForwarding(false);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(SUPERHEROES_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    // Long enough for the start-up to reach the connect; a signal before it would end the run as well.
+    QTest::qWait(3000);
+    QCOMPARE(program.state(), QProcess::Running);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 // The other side of the signal test: the program over the given server catalogue says "ready", runs a

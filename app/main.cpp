@@ -48,12 +48,12 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
     const int status = Program::run(shutdownSignals);
+    const int result = startCheck ? startCheck->verdict(status) : status;
     // A connect to a silent server that was given up may still wait in the client library, whose
     // clean-up at exit would wait for it too. Nothing is attached then, so the program ends without it.
     if (ServerCall::callsLeftRunning()) {
-        startCheck.reset();
         std::fflush(nullptr);
-        std::_Exit(status);
+        std::_Exit(result);
     }
-    return status;
+    return result;
 }

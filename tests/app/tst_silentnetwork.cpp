@@ -65,6 +65,13 @@ QProgressDialog* visibleWaitDialog() {
     return nullptr;
 }
 
+int visibleWaitDialogs() {
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        shown += widget->objectName() == QLatin1String(ServerWaitProgress::dialogName) && widget->isVisible();
+    return shown;
+}
+
 // Reads the child's output until it says `line`; false when it ends or takes a minute first.
 bool waitForLine(QProcess& child, QByteArray& output, const QByteArray& line) {
     const QDeadlineTimer deadline(60000);
@@ -130,15 +137,20 @@ void SilentNetworkTest::cleanup() {
 void SilentNetworkTest::silentServerEndsTheActionAsTheLinkLost_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("givenUp");
-    QTest::newRow("statement, the time runs out") << "statement" << false;
-    QTest::newRow("statement, given up") << "statement" << true;
-    QTest::newRow("table choice, the time runs out") << "table choice" << false;
-    QTest::newRow("table choice, given up") << "table choice" << true;
+    // The window activated while it waits, with its name lists closed: their opening would call the
+    // server from within the wait.
+    QTest::addColumn<bool>("activated");
+    QTest::newRow("statement, the time runs out") << "statement" << false << false;
+    QTest::newRow("statement, given up") << "statement" << true << false;
+    QTest::newRow("table choice, the time runs out") << "table choice" << false << false;
+    QTest::newRow("table choice, given up") << "table choice" << true << false;
+    QTest::newRow("table choice, the window activated") << "table choice" << false << true;
 }
 
 void SilentNetworkTest::silentServerEndsTheActionAsTheLinkLost() {
     QFETCH(QString, action);
     QFETCH(bool, givenUp);
+    QFETCH(bool, activated);
     const QString place = QStringLiteral("Метрополис ") + QString::fromLatin1(QTest::currentDataTag());
     const QString insert = QStringLiteral("insert into mesto values(gen_id(n_mesto,1),'%1')").arg(place);
     const QString countPlace = QStringLiteral("select count(*) from mesto where mesto = '%1'").arg(place);
@@ -147,18 +159,28 @@ void SilentNetworkTest::silentServerEndsTheActionAsTheLinkLost() {
     AppFixture::showMainWindow();
     Form1->ui.RadioGroup1->pick(1);
     QVERIFY(DataModule2->IBQuery2->isOpen());
+    if (activated) {
+        for (Query* list : DataModule2->nameLists())
+            list->close();
+    }
 
     // Watches the wait from the event loop's turns: that they come shows the window is painted.
     bool waitShown = false;
+    int mostWaitsShown = 0;
     QElapsedTimer sinceTurn;
     qint64 longestFreeze = 0;
     QTimer watch;
     connect(&watch, &QTimer::timeout, [&] {
         longestFreeze = std::max(longestFreeze, sinceTurn.restart());
+        mostWaitsShown = std::max(mostWaitsShown, visibleWaitDialogs());
         if (QProgressDialog* wait = visibleWaitDialog()) {
             waitShown = true;
             if (givenUp)
                 wait->findChild<QPushButton*>()->click();
+            if (activated) {
+                QEvent activation(QEvent::WindowActivate);
+                QApplication::sendEvent(Form1, &activation);
+            }
         }
     });
     m_relay->setForwarding(false);
@@ -174,6 +196,7 @@ void SilentNetworkTest::silentServerEndsTheActionAsTheLinkLost() {
     qInfo("%s ended after %lld ms; longest freeze %lld ms", QTest::currentDataTag(), took.elapsed(), longestFreeze);
 
     QVERIFY(waitShown);
+    QCOMPARE(mostWaitsShown, 1);
     const QStringList errors = dialogs->texts(Kind::Error);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first().split(u'\n').first(), lostLink);

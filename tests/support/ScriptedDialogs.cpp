@@ -54,7 +54,10 @@ std::optional<QString> ScriptedDialogs::saveFile(const QString& filter, const QS
 void ScriptedDialogs::printPreview(QPrinter& printer, const std::function<void(QPrinter& printer)>& paint) {
     // The pages are counted as a PDF counts them: a PDF is painted somewhere in any case.
     QTemporaryDir folder;
+    // A printer that changes its output format starts again from its default page.
+    const QPageLayout page = printer.pageLayout();
     printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(page);
     printer.setOutputFileName(printPreviewPdf.isEmpty() ? folder.filePath(QStringLiteral("preview.pdf"))
                                                         : printPreviewPdf);
     paint(printer);

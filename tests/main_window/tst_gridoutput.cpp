@@ -172,6 +172,11 @@ void GridOutputTest::exportWritesEveryRowOfTheDataset_data() {
 
 void GridOutputTest::exportWritesEveryRowOfTheDataset() {
     QFETCH(QString, fileName);
+    // A name that CSV has to quote.
+    DataModule2->IBQuery6->setSql(
+        QStringLiteral("insert into mesto values(gen_id(n_mesto, 1), 'Нью; \"Йорк\"' || ascii_char(13) || "
+                       "ascii_char(10) || 'Сити')"));
+    DataModule2->IBQuery6->execSql();
     showManyPlaces(2500);
     const QTemporaryDir folder;
     const QString path = folder.filePath(fileName);
@@ -185,14 +190,16 @@ void GridOutputTest::exportWritesEveryRowOfTheDataset() {
     QVERIFY(!m_app->dialogs().longReads.constFirst().cancelled);
     if (fileName.endsWith(QStringLiteral(".csv"))) {
         const QStringList lines = csvLines(path);
-        QCOMPARE(lines.size(), 1 + samplePlaces + 2500);
+        QCOMPARE(lines.size(), 1 + samplePlaces + 2 + 2500);
         QCOMPARE(lines.first(), QStringLiteral("KEY_MESTO;MESTO"));
-        QCOMPARE(lines.last().section(u';', 1), QStringLiteral("Город 2499"));
+        QCOMPARE(lines.at(1 + samplePlaces), QStringLiteral("%1;\"Нью; \"\"Йорк\"\"").arg(samplePlaces + 1));
+        QCOMPARE(lines.at(2 + samplePlaces), QStringLiteral("Сити\""));
+        QCOMPARE(lines.last(), QStringLiteral("%1;Город 2499").arg(samplePlaces + 1 + 2500));
     } else {
         QVERIFY(toolOutput("unzip", {"-p", path, "xl/workbook.xml"}).contains(QStringLiteral("<sheet name=\"mesto\"")));
         const QString sheet = toolOutput("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
         QVERIFY(sheet.contains(QStringLiteral("<t>Город 2499</t>")));
-        QVERIFY(sheet.contains(QStringLiteral("<row r=\"%1\"").arg(1 + samplePlaces + 2500)));
+        QVERIFY(sheet.contains(QStringLiteral("<row r=\"%1\"").arg(1 + samplePlaces + 1 + 2500)));
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
 }

@@ -77,7 +77,7 @@ QString DataGrid::tableCaption() const {
 }
 
 QString DataGrid::tableName() const {
-    return m_tableName.isEmpty() ? objectName() : m_tableName;
+    return m_tableName.isEmpty() ? window()->objectName() + u'-' + objectName() : m_tableName;
 }
 
 void DataGrid::doItemsLayout() {

@@ -22,7 +22,8 @@ public:
     Query* dataSet() const { return m_link->dataSet(); }
 
     // What the table shown is called where it is exported or printed: its caption (a printout's
-    // title) and its name (a file's and a sheet's). Until set, the window's title and the grid's name.
+    // title) and its name (a file's and a sheet's). Until set, the window's title, and the window's
+    // name and the grid's ("Form4-DBGrid1").
     void setTableTitle(const QString& caption, const QString& name);
     QString tableCaption() const;
     QString tableName() const;

@@ -86,6 +86,7 @@ private slots:
     void exportWritesEveryRowOfTheDataset_data();
     void exportWritesEveryRowOfTheDataset();
     void cancelledOrFailedExportLeavesNoFile();
+    void queryWindowExportsItsResult();
     void printShowsTheTableWithItsCaptionAndPages();
     void longPrintIsAskedFirst();
     void columnsAreKeptPerTableAcrossRuns();
@@ -101,10 +102,10 @@ void GridOutputTest::init() {
 }
 
 void GridOutputTest::cleanup() {
-    if (m_app)
-        QVERIFY2(m_app->dialogs().unexpected().isEmpty(), qPrintable(m_app->dialogs().unexpected().join(u'\n')));
+    const QStringList unexpected = m_app ? m_app->dialogs().unexpected() : QStringList();
     m_app.reset();
     WindowPlacement::setSettingsFile(QString());
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
 }
 
 void GridOutputTest::selectAllThenCopyGivesEveryRecord() {
@@ -229,6 +230,31 @@ void GridOutputTest::cancelledOrFailedExportLeavesNoFile() {
     }
     QCOMPARE(m_app->dialogs().texts(ScriptedDialogs::Kind::Error).size(), 2);
     QCOMPARE(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void GridOutputTest::queryWindowExportsItsResult() {
+    Form1->ui.Button9->click();
+    QWidget* window = m_app->dialogs().shownWindows.constLast();
+    QCOMPARE(window->objectName(), QStringLiteral("Form4"));
+    // Its queries open when it becomes active.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* byNickname = window->findChild<DataGrid*>(QStringLiteral("DBGrid1"));
+    const QString path = m_folder.filePath(QStringLiteral("by-nickname.csv"));
+    m_app->dialogs().saveFileAnswers << path;
+
+    byNickname->findChild<QAction*>(QStringLiteral("exportAction"))->trigger();
+
+    QCOMPARE(m_app->dialogs().calls().constLast().detail, QStringLiteral("Form4-DBGrid1.csv"));
+    const QStringList lines = csvLines(path);
+    QCOMPARE(lines.size(), 1 + sampleHeroes);
+    QStringList nicknames;
+    for (const QString& line : lines.mid(1))
+        nicknames << line.section(u';', 2, 2);
+    QCOMPARE(nicknames.size(), sampleHeroes);
+    QCOMPARE(nicknames.first(), byNickname->dataSet()->displayText(0, 2));
+    QCOMPARE(nicknames.last(), byNickname->dataSet()->displayText(sampleHeroes - 1, 2));
+    window->close();
 }
 
 void GridOutputTest::printShowsTheTableWithItsCaptionAndPages() {

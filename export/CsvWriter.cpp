@@ -121,15 +121,15 @@ void CsvWriter::appendField(const FieldInfo& field, std::string_view raw, const 
     }
     case FieldType::Date: {
         // dd.MM.yyyy, as the grids show a date of four-digit years.
-        const QDate date = FieldCodec::value(field, raw, codec).toDate();
-        if (date.year() < 1000 || date.year() > 9999)
+        int year = 0, month = 0, day = 0;
+        FieldCodec::value(field, raw, codec).toDate().getDate(&year, &month, &day);
+        if (year < 1000 || year > 9999)
             break;
-        const char text[] = {
-            static_cast<char>('0' + date.day() / 10),   static_cast<char>('0' + date.day() % 10),   '.',
-            static_cast<char>('0' + date.month() / 10), static_cast<char>('0' + date.month() % 10), '.'};
+        const char text[] = {static_cast<char>('0' + day / 10),   static_cast<char>('0' + day % 10),   '.',
+                             static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10), '.'};
         append(std::string_view(text, sizeof text));
         char digits[24];
-        append(numberText(digits, date.year()));
+        append(numberText(digits, year));
         return;
     }
     default:

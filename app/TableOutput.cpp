@@ -9,7 +9,6 @@
 #include "RowStream.h"
 #include "TablePrinter.h"
 #include "TableWriter.h"
-#include "TextCodec.h"
 #include "Transaction.h"
 
 #include <QDir>
@@ -59,10 +58,8 @@ void exportTable(Transaction& transaction, const CatalogueTable& table, const QS
     const std::unique_ptr<TableWriter> writer =
         TableWriter::create(*format, file, QString::fromLatin1(table.columns.table));
     writer->writeHeader(rows.fields());
-    // The stream's worker may use the connection's own codec for an error's text meanwhile.
-    const TextCodec codec(transaction.connection()->codec().characterSet());
     while (rows.readChunk())
-        writer->writeRows(rows.rows(), 0, rows.rows().rowCount(), codec);
+        writer->writeRows(rows.rows(), 0, rows.rows().rowCount(), transaction.connection()->codec());
     writer->commit();
 }
 

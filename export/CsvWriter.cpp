@@ -22,7 +22,9 @@ std::string_view numberText(char (&digits)[24], long long number) {
 } // namespace
 
 CsvWriter::CsvWriter(const QString& path) : m_path(path), m_file(path) {
-    if (!m_file.open(QIODevice::WriteOnly))
+    // Unbuffered: each write of ours reaches the file system at once, and a short one (a full disk)
+    // is seen as it happens; a buffered file can lose the end of its last piece at commit() unseen.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(path, m_file.errorString());
     m_buffer.resize(writeSize);
     append("\xEF\xBB\xBF");
@@ -163,8 +165,7 @@ void CsvWriter::writeRows(const RowStore& rows, int from, int to, const TextCode
 }
 
 void CsvWriter::writeBuffered() {
-    if (m_file.write(m_buffer.data(), static_cast<qint64>(m_used)) != static_cast<qint64>(m_used))
-        fail(m_path, m_file.errorString());
+    writeAll(m_file, m_buffer.data(), static_cast<qint64>(m_used), m_path);
     m_used = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "XlsxWriter.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,16 @@ QString TableWriter::displayText(const RowStore& rows, int row, int field, const
         return {};
     std::string joined;
     return FieldCodec::displayText(rows.fields().at(field), rows.raw(row, field, joined), codec);
+}
+
+void TableWriter::writeAll(QFileDevice& file, const char* data, qint64 size, const QString& path) {
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            fail(path, file.errorString());
+        data += written;
+        size -= written;
+    }
 }
 
 void TableWriter::fail(const QString& path, const QString& reason) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDevice;
 class RowStore;
 class TextCodec;
 
@@ -33,6 +34,8 @@ public:
 protected:
     // The field as the grids show it; empty for a null.
     static QString displayText(const RowStore& rows, int row, int field, const TextCodec& codec);
+    // Writes all of `data`: a short write is tried on, so that a full disk fails with its own reason.
+    static void writeAll(QFileDevice& file, const char* data, qint64 size, const QString& path);
     // "Не удалось записать файл …: reason", thrown.
     [[noreturn]] static void fail(const QString& path, const QString& reason);
 };

@@ -183,12 +183,12 @@ void XlsxWriter::commit() {
     if (!workbook.open(QIODevice::ReadOnly))
         fail(m_path, workbook.errorString());
     QSaveFile target(m_path);
-    if (!target.open(QIODevice::WriteOnly))
+    // Unbuffered, as CsvWriter writes: a short write is seen as it happens.
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(m_path, target.errorString());
     QByteArray piece;
     while (!(piece = workbook.read(1 << 20)).isEmpty()) {
-        if (target.write(piece) != piece.size())
-            fail(m_path, target.errorString());
+        writeAll(target, piece.constData(), piece.size(), m_path);
     }
     if (workbook.error() != QFileDevice::NoError)
         fail(m_path, workbook.errorString());

@@ -84,6 +84,7 @@ private slots:
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
     void databaseErrorLeavesNoFile();
+    void fullDiskLeavesNoFile();
 
 private:
     QTemporaryDir m_home;
@@ -198,6 +199,32 @@ void TableOutputTest::databaseErrorLeavesNoFile() {
         QVERIFY2(run.err.contains(QStringLiteral("Файл базы данных недоступен")), qPrintable(run.err));
     }
     QCOMPARE(entries(folder.path()), QStringList());
+}
+
+// On a file system of one page, mounted in a mount namespace of the run's own: the write fails as the
+// disk fills, and what is left in the folder is listed before the namespace goes.
+void TableOutputTest::fullDiskLeavesNoFile() {
+    QTemporaryDir full;
+    for (const QString& name : {QStringLiteral("hero.csv"), QStringLiteral("hero.xlsx"), QStringLiteral("hero.pdf")}) {
+        const QString option =
+            name.endsWith(QStringLiteral(".pdf")) ? QStringLiteral("--print") : QStringLiteral("--export");
+        const QString script =
+            QStringLiteral("mount -t tmpfs -o size=4k tmpfs \"$1\" || exit 99; \"$2\" %1 hero \"$1/%2\"; "
+                           "status=$?; ls -A \"$1\"; exit $status")
+                .arg(option, name);
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay(m_home.path()));
+        process.start(QStringLiteral("unshare"), {"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh",
+                                                  full.path(), QStringLiteral(SUPERHEROES_PROGRAM)});
+        QVERIFY(process.waitForFinished(180'000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (process.exitCode() == 99 || err.startsWith(QStringLiteral("unshare:")))
+            QSKIP(qPrintable(QStringLiteral("no small file system can be mounted here: ") + err));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("Не удалось записать файл %1/%2: ").arg(full.path(), name)),
+                 qPrintable(err));
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TableOutputTest)

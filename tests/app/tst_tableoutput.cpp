@@ -80,6 +80,7 @@ private slots:
     void initTestCase();
     void csvOfTheHeroes();
     void xlsxOfThePlaces();
+    void xlsxOfTheHeroesHoldsDatesAsDates();
     void pdfOfTheHeroes();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
@@ -133,6 +134,18 @@ void TableOutputTest::xlsxOfThePlaces() {
     QVERIFY(sheet.contains(QStringLiteral("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>KEY_MESTO</t></is></c>")));
     const QString styles = QString::fromUtf8(toolOutput("unzip", {"-p", path, "xl/styles.xml"}));
     QVERIFY(styles.contains(QStringLiteral("<b/>")));
+}
+
+void TableOutputTest::xlsxOfTheHeroesHoldsDatesAsDates() {
+    const QString path = m_out.filePath("hero.xlsx");
+    const Run run = runProgram(m_home.path(), {"--export", "hero", path});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString sheet = QString::fromUtf8(toolOutput("unzip", {"-p", path, "xl/worksheets/sheet1.xml"}));
+    // Batman's birthday, 19.02.1972, as Excel counts days, in the date format that follows.
+    QVERIFY2(sheet.contains(QStringLiteral("<c r=\"D2\" s=\"2\"><v>26348</v></c>")), qPrintable(sheet.left(3000)));
+    QVERIFY(sheet.contains(QStringLiteral("<c r=\"B2\" t=\"inlineStr\"><is><t>Уэйн Брюс</t></is></c>")));
+    const QString styles = QString::fromUtf8(toolOutput("unzip", {"-p", path, "xl/styles.xml"}));
+    QVERIFY2(styles.contains(QStringLiteral("formatCode=\"dd.mm.yyyy\"")), qPrintable(styles));
 }
 
 void TableOutputTest::pdfOfTheHeroes() {

@@ -290,7 +290,14 @@ void GridOutputTest::longPrintIsAskedFirst() {
 }
 
 void GridOutputTest::columnsAreKeptPerTableAcrossRuns() {
+    // The configuration, which holds the password: readable by its owner only.
     const QString settings = m_folder.filePath(QStringLiteral("superheroes.ini"));
+    const QFileDevice::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setPermissions(ownerOnly));
+    }
     WindowPlacement::setSettingsFile(settings);
     QHeaderView* header = grid()->horizontalHeader();
     Form1->ui.RadioGroup1->pick(hero);
@@ -306,6 +313,7 @@ void GridOutputTest::columnsAreKeptPerTableAcrossRuns() {
 
     m_app.reset();
     QVERIFY(QSettings(settings, QSettings::IniFormat).childGroups().contains(QStringLiteral("Windows")));
+    QCOMPARE(QFile::permissions(settings) & ~(QFile::ReadUser | QFile::WriteUser), ownerOnly);
     m_app = std::make_unique<AppFixture>();
     m_app->showMainWindow();
     header = grid()->horizontalHeader();

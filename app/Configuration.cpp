@@ -20,8 +20,9 @@ const QString dialectKey = QStringLiteral("Database/SQLDialect");
 const QString promptKey = QStringLiteral("Database/LoginPrompt");
 const QString roleKey = QStringLiteral("Database/Role");
 const QString lockTimeoutKey = QStringLiteral("Database/LockTimeout");
-const QStringList allKeys = {databaseKey, userKey,   passwordKey, charsetKey,
-                             dialectKey,  promptKey, roleKey,     lockTimeoutKey};
+const QString wireCryptKey = QStringLiteral("Database/WireCrypt");
+const QStringList allKeys = {databaseKey, userKey, passwordKey,    charsetKey,  dialectKey,
+                             promptKey,   roleKey, lockTimeoutKey, wireCryptKey};
 constexpr int maxLockTimeout = 32767;
 
 constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
@@ -58,6 +59,18 @@ bool knownCharacterSet(const QString& name) {
     static const QRegularExpression firebirdName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
     return firebirdName.match(name.trimmed()).hasMatch() &&
            QStringDecoder(TextCodec::qtCodecName(name).toLatin1().constData()).isValid();
+}
+
+// Firebird's own names for the levels, in any case.
+std::optional<ConnectionSettings::WireCrypt> wireCryptLevel(const QString& text) {
+    const QString word = text.trimmed().toLower();
+    if (word == QLatin1String("required"))
+        return ConnectionSettings::WireCrypt::Required;
+    if (word == QLatin1String("enabled"))
+        return ConnectionSettings::WireCrypt::Enabled;
+    if (word == QLatin1String("disabled"))
+        return ConnectionSettings::WireCrypt::Disabled;
+    return std::nullopt;
 }
 
 QString keyName(const QString& key) {
@@ -115,6 +128,14 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
             report(lockTimeoutKey, QStringLiteral("нужно целое число секунд от 0 до %1").arg(maxLockTimeout),
                    QString::number(defaults.lockTimeout));
     }
+    settings.wireCrypt = defaults.wireCrypt;
+    if (file.contains(wireCryptKey)) {
+        if (const std::optional<ConnectionSettings::WireCrypt> level = wireCryptLevel(rawValue(file, wireCryptKey)))
+            settings.wireCrypt = *level;
+        else
+            report(wireCryptKey, QStringLiteral("нужно Required, Enabled или Disabled"),
+                   Configuration::wireCryptName(defaults.wireCrypt));
+    }
     return settings;
 }
 
@@ -129,8 +150,9 @@ QStringList unknownKeys(const QSettings& file) {
     return unknown;
 }
 
-// The folder of the configuration is the program's own: it is made, or narrowed, to its owner.
-bool makePrivateFolder(const QString& path) {
+} // namespace
+
+bool Configuration::makePrivateFolder(const QString& path) {
     const QFileInfo folder(path);
     if (!folder.exists()) {
         const QDir parent = folder.absoluteDir();
@@ -139,8 +161,15 @@ bool makePrivateFolder(const QString& path) {
     return !(folder.permissions() & groupAndOthers) || QFile::setPermissions(path, ownerOnlyFolder);
 }
 
+bool Configuration::makePrivateFile(const QString& path) {
+    return !(QFileInfo(path).permissions() & groupAndOthers) || QFile::setPermissions(path, ownerOnlyFile);
+}
+
+namespace {
+
 // The file is created readable by its owner only before anything is written into it; QSettings then
-// writes it through a temporary file that takes the existing file's permissions.
+// writes it through a temporary file that takes the existing file's permissions. The password is no
+// file's: it goes to the secret store (PasswordKeeper).
 bool writeDelivered(const QString& path, const ConnectionSettings& defaults) {
     if (!QFileInfo::exists(path)) {
         QFile created(path);
@@ -150,12 +179,12 @@ bool writeDelivered(const QString& path, const ConnectionSettings& defaults) {
     QSettings file(path, QSettings::IniFormat);
     file.setValue(databaseKey, defaults.databaseName);
     file.setValue(userKey, defaults.userName);
-    file.setValue(passwordKey, defaults.password);
     file.setValue(charsetKey, defaults.characterSet);
     file.setValue(dialectKey, defaults.dialect);
     file.setValue(promptKey, defaults.loginPrompt);
     file.setValue(roleKey, defaults.role);
     file.setValue(lockTimeoutKey, defaults.lockTimeout);
+    file.setValue(wireCryptKey, Configuration::wireCryptName(defaults.wireCrypt));
     file.sync();
     return file.status() == QSettings::NoError;
 }
@@ -178,6 +207,29 @@ QString notSettings(const QByteArray& bytes, const QSettings& file) {
     return QStringLiteral("в нём нет ни одной настройки раздела [Database]");
 }
 } // namespace
+
+QString Configuration::wireCryptName(ConnectionSettings::WireCrypt level) {
+    switch (level) {
+    case ConnectionSettings::WireCrypt::Enabled:
+        return QStringLiteral("Enabled");
+    case ConnectionSettings::WireCrypt::Disabled:
+        return QStringLiteral("Disabled");
+    case ConnectionSettings::WireCrypt::Required:
+        break;
+    }
+    return QStringLiteral("Required");
+}
+
+bool Configuration::holdsPassword(const QString& path) {
+    return QSettings(path, QSettings::IniFormat).contains(passwordKey);
+}
+
+bool Configuration::removePassword(const QString& path) {
+    QSettings file(path, QSettings::IniFormat);
+    file.remove(passwordKey);
+    file.sync();
+    return file.status() == QSettings::NoError && !file.contains(passwordKey);
+}
 
 QString Configuration::filePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/superheroes.ini");

@@ -3,7 +3,9 @@
 #include "CatalogueCreator.h"
 #include "Configuration.h"
 #include "Dialogs.h"
+#include "DialogsHost.h"
 #include "HandlerGuard.h"
+#include "PasswordKeeper.h"
 #include "ShutdownSignals.h"
 #include "WindowPlacement.h"
 #include "unit1.h"
@@ -15,7 +17,6 @@
 #include "unit7.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -23,14 +24,20 @@
 namespace {
 
 // The delivered configuration names an embedded catalogue that the first start creates. A quit signal
-// stops the creation between two of its steps, and what was made is removed.
+// stops the creation between two of its steps, and what was made is removed. The data folder and the
+// catalogue belong to the user alone, as the settings do; older wider ones are narrowed.
 void createDeliveredCatalogue(const ConnectionSettings& settings, const ShutdownSignals& shutdownSignals) {
-    if (settings.databaseName != Configuration::deliveredDatabasePath() || QFile::exists(settings.databaseName))
+    if (settings.databaseName != Configuration::deliveredDatabasePath())
         return;
+    Configuration::makePrivateFolder(QFileInfo(settings.databaseName).absolutePath());
+    if (QFile::exists(settings.databaseName)) {
+        Configuration::makePrivateFile(settings.databaseName);
+        return;
+    }
     try {
-        QDir().mkpath(QFileInfo(settings.databaseName).absolutePath());
         CatalogueCreator::create(settings.databaseName, settings, CatalogueCreator::Writes::Forced,
                                  [&shutdownSignals] { return shutdownSignals.received(); });
+        Configuration::makePrivateFile(settings.databaseName);
     } catch (const std::exception& error) {
         if (!shutdownSignals.received())
             Dialogs::instance().message(
@@ -42,7 +49,7 @@ void createDeliveredCatalogue(const ConnectionSettings& settings, const Shutdown
 
 int Program::run(const ShutdownSignals& shutdownSignals) {
     QString problem;
-    const ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
+    ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
     if (!problem.isEmpty() && !shutdownSignals.received())
         Dialogs::instance().message(problem);
     if (problem.isEmpty())
@@ -50,11 +57,13 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
         WindowPlacement::setSettingsFile(Configuration::filePath());
     if (shutdownSignals.received())
         return 0;
+    PasswordKeeper keeper;
+    const QString passwordNote = keeper.settle(Configuration::filePath(), problem.isEmpty(), settings);
     createDeliveredCatalogue(settings, shutdownSignals);
     if (shutdownSignals.received())
         return 0;
     try {
-        create(settings);
+        create(settings, &keeper);
     } catch (const std::exception& error) {
         // Without the client library there is nothing to run.
         std::fprintf(stderr, "%s\n", qPrintable(errorText(error)));
@@ -65,16 +74,21 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
     int result = 0;
     if (!shutdownSignals.received()) {
         Form1->show();
+        if (!passwordNote.isEmpty())
+            Form1->ui.StatusBar1->showMessage(passwordNote);
         result = shutdownSignals.received() ? 0 : QApplication::exec();
     }
     destroy();
     return result;
 }
 
-void Program::create(const ConnectionSettings& settings) {
+void Program::create(const ConnectionSettings& settings, PasswordKeeper* keeper) {
     Form1 = new TForm1;
     try {
-        DataModule2 = new TDataModule2(settings);
+        DataModule2 = new TDataModule2(settings, std::make_unique<DialogsHost>(keeper, [](const QString& note) {
+                                           if (Form1)
+                                               Form1->ui.StatusBar1->showMessage(note);
+                                       }));
     } catch (...) {
         delete Form1;
         Form1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 
+class PasswordKeeper;
 class ShutdownSignals;
 
 // The program's seven top-level objects, created and destroyed in their fixed order:
@@ -15,7 +16,8 @@ public:
     // Returns the exit status: 1 when the Firebird client library cannot be loaded.
     static int run(const ShutdownSignals& shutdownSignals);
 
-    // Throws DatabaseError when the Firebird client library cannot be loaded.
-    static void create(const ConnectionSettings& settings);
+    // Throws DatabaseError when the Firebird client library cannot be loaded. With a `keeper`, the login
+    // dialog offers to remember the password in the secret store.
+    static void create(const ConnectionSettings& settings, PasswordKeeper* keeper = nullptr);
     static void destroy();
 };

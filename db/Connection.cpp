@@ -53,6 +53,19 @@ ParameterBlock loginParameters(IMaster* master, FirebirdStatus& status, const QS
     return dpb;
 }
 
+// A link to a server carries the configured encryption level as the client's own configuration for
+// this attachment; Firebird's client then refuses a server that cannot meet it. An embedded file has no link.
+void insertWireCrypt(FirebirdStatus& status, IXpbBuilder* dpb, const ConnectionSettings& settings) {
+    if (!Connection::isServerName(settings.databaseName))
+        return;
+    const char* level = "Required";
+    if (settings.wireCrypt == ConnectionSettings::WireCrypt::Enabled)
+        level = "Enabled";
+    else if (settings.wireCrypt == ConnectionSettings::WireCrypt::Disabled)
+        level = "Disabled";
+    dpb->insertString(&status, isc_dpb_config, (QByteArray("WireCrypt = ") + level).constData());
+}
+
 } // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent), m_codec(std::make_unique<TextCodec>()) {
@@ -76,9 +89,12 @@ IUtil* Connection::util() const {
 void Connection::open() {
     if (isOpen())
         return;
+    std::optional<LoginAnswer> prompted;
     if (!m_loginAfterLoss || !attachAgain(*m_loginAfterLoss))
-        attachAfterLogin();
+        prompted = attachAfterLogin();
     m_loginAfterLoss.reset();
+    if (prompted)
+        emit loginAccepted(*prompted);
     if (!configuredRoleInEffect())
         emit roleNotInEffect(m_settings.role, m_loginInEffect.roleInEffect);
     if (m_restorePending) {
@@ -87,7 +103,7 @@ void Connection::open() {
     }
 }
 
-void Connection::attachAfterLogin() {
+std::optional<Connection::LoginAnswer> Connection::attachAfterLogin() {
     QString userName = m_settings.userName;
     QString password = m_settings.password;
     if (m_settings.loginPrompt && m_loginPrompt) {
@@ -98,8 +114,11 @@ void Connection::attachAfterLogin() {
         // An empty password box keeps the configured password.
         if (!answer->password.isEmpty())
             password = answer->password;
+        attach(userName, password, false);
+        return answer;
     }
     attach(userName, password, false);
+    return std::nullopt;
 }
 
 bool Connection::attachAgain(const LoginAnswer& login) {
@@ -180,6 +199,7 @@ void Connection::setForcedWrites(const ConnectionSettings& settings, bool forced
     status.run([&] {
         const ParameterBlock dpb = loginParameters(master, status, settings.userName, settings.password);
         dpb->insertInt(&status, isc_dpb_force_write, forced ? 1 : 0);
+        insertWireCrypt(status, dpb.get(), settings);
         const Provider provider(master->getDispatcher());
         provider
             ->attachDatabase(&status, settings.databaseName.toUtf8().constData(), dpb->getBufferLength(&status),
@@ -198,6 +218,7 @@ void Connection::attach(const QString& userName, const QString& password, bool c
                 dpb = loginParameters(m_master, status, userName, password);
                 dpb->insertString(&status, isc_dpb_lc_ctype, m_settings.characterSet.toLatin1().constData());
                 dpb->insertInt(&status, isc_dpb_sql_dialect, m_settings.dialect);
+                insertWireCrypt(status, dpb.get(), m_settings);
                 if (!m_settings.role.isEmpty())
                     dpb->insertString(&status, isc_dpb_sql_role_name, m_settings.role.toUtf8().constData());
                 if (create) {

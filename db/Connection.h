@@ -29,6 +29,9 @@ public:
     struct LoginAnswer {
         QString userName;
         QString password;
+        // Whether the user asked that the password be kept for the next start; the connection leaves
+        // that to whoever keeps passwords (loginAccepted()).
+        bool rememberPassword = false;
     };
     // Returns no answer when the user cancels.
     using LoginPrompt = std::function<std::optional<LoginAnswer>(const QString& databaseName, const QString& userName)>;
@@ -85,10 +88,13 @@ signals:
     // Attached, but the configured role is not in effect (not granted to the user, or no such role):
     // the user has only the rights granted to the user.
     void roleNotInEffect(const QString& configured, const QString& inEffect);
+    // Attached with what the login prompt answered (not emitted when no prompt was asked).
+    void loginAccepted(const Connection::LoginAnswer& answer);
 
 private:
     void attach(const QString& userName, const QString& password, bool create);
-    void attachAfterLogin();
+    // The prompt's answer when the prompt was asked.
+    std::optional<LoginAnswer> attachAfterLogin();
     // False when the server refuses the login that worked before the loss.
     bool attachAgain(const LoginAnswer& login);
     void readLoginInEffect();

@@ -3,6 +3,11 @@
 #include <QString>
 
 struct ConnectionSettings {
+    // What a connection to a server asks of the link's encryption (Firebird's WireCrypt): Required refuses a
+    // server that does not encrypt, Enabled encrypts when the server can, Disabled never does. An embedded
+    // catalogue has no link.
+    enum class WireCrypt { Required, Enabled, Disabled };
+
     QString databaseName;
     QString userName;
     QString password;
@@ -15,4 +20,5 @@ struct ConnectionSettings {
     // Seconds a statement waits for a record that another user is changing before it fails;
     // 0 or less fails at once.
     int lockTimeout = 5;
+    WireCrypt wireCrypt = WireCrypt::Required;
 };

@@ -22,6 +22,10 @@ QString permissionSentence(const ErrorExplanation::Login& login) {
 QString ErrorExplanation::sentence(const DatabaseError& error, const Login& login) {
     if (error.hasCode(isc_login))
         return QStringLiteral("Сервер не принял имя пользователя или пароль.");
+    if (error.hasCode(isc_wirecrypt_incompatible) || error.hasCode(isc_miss_wirecrypt))
+        return QStringLiteral("Сервер не шифрует соединение, а без шифрования программа к нему не подключается: "
+                              "иначе запросы и данные шли бы по сети открытым текстом. Для старого сервера без "
+                              "шифрования задайте в файле настроек WireCrypt=Enabled.");
     if (error.hasCode(isc_network_error))
         return QStringLiteral("Сервер базы данных недоступен: он не запущен, или до него нет связи по сети.");
     if (error.hasCode(isc_io_error))

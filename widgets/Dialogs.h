@@ -27,8 +27,12 @@ public:
     // starts in `startFolder`, or in the working folder when that is empty.
     // Returns the chosen full path (the file need not exist), or nothing when cancelled.
     virtual std::optional<QString> openFile(const QString& filter, const QString& startFolder) = 0;
+    // Whether the login dialog can offer to remember the password (a secret store runs), and whether one
+    // is remembered.
+    enum class PasswordMemory { Unavailable, NotRemembered, Remembered };
     // The database login dialog; nothing when cancelled.
-    virtual std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) = 0;
+    virtual std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName,
+                                                         PasswordMemory memory) = 0;
     // Shows a secondary window modally and returns when it is closed.
     virtual void showModal(QWidget* window) = 0;
     // Runs a read that may take long, a slice at a time, and returns when it is done (true) or

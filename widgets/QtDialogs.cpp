@@ -154,7 +154,7 @@ std::optional<QString> QtDialogs::openFile(const QString& filter, const QString&
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<Connection::LoginAnswer> QtDialogs::login(const QString&, const QString&) {
+std::optional<Connection::LoginAnswer> QtDialogs::login(const QString&, const QString&, PasswordMemory) {
     return std::nullopt;
 }
 

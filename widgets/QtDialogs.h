@@ -14,7 +14,8 @@ public:
     bool confirm(const QString& text) override;
     void error(const QString& text) override;
     std::optional<QString> openFile(const QString& filter, const QString& startFolder) override;
-    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
+    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName,
+                                                 PasswordMemory memory) override;
     // A QDialog runs its own exec(); any other window is made application-modal and waited for until hidden.
     void showModal(QWidget* window) override;
     // A QProgressDialog, window-modal over the active window, with the rows read and a cancel button.

@@ -43,9 +43,10 @@ std::optional<QString> ScriptedDialogs::openFile(const QString& filter, const QS
     return unanswered ? std::nullopt : openFileAnswers.dequeue();
 }
 
-std::optional<Connection::LoginAnswer> ScriptedDialogs::login(const QString& databaseName, const QString& userName) {
+std::optional<Connection::LoginAnswer> ScriptedDialogs::login(const QString& databaseName, const QString& userName,
+                                                              PasswordMemory memory) {
     const bool unanswered = loginAnswers.isEmpty();
-    m_calls.append({Kind::Login, databaseName, userName, unanswered});
+    m_calls.append({Kind::Login, databaseName, userName, unanswered, memory});
     return unanswered ? std::nullopt : loginAnswers.dequeue();
 }
 

@@ -36,6 +36,8 @@ public:
         QString detail;
         // The queue was empty and the default answer was given.
         bool unanswered = false;
+        // Login: what the dialog offers of remembering the password.
+        PasswordMemory passwordMemory = PasswordMemory::Unavailable;
     };
 
     // Installs a ScriptedDialogs for its lifetime and then puts back the seam it replaced.
@@ -58,7 +60,8 @@ public:
     bool confirm(const QString& text) override;
     void error(const QString& text) override;
     std::optional<QString> openFile(const QString& filter, const QString& startFolder) override;
-    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
+    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName,
+                                                 PasswordMemory memory) override;
     void showModal(QWidget* window) override;
     bool longRead(LongRead& read) override;
 

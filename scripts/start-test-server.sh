@@ -12,6 +12,7 @@
 #   CATALOGUE_TEST_SERVER_DIR       a folder where the server can create database files
 #   CATALOGUE_TEST_SERVER_USER      SYSDBA
 #   CATALOGUE_TEST_SERVER_PASSWORD  its password
+#   CATALOGUE_TEST_SERVER_ROOT      the root, so that restart and stop find this server
 # Messages go to stderr. When no server can be started it says why and exits non-zero.
 # Running it again while its server is up only prints the lines again.
 set -euo pipefail
@@ -119,6 +120,7 @@ fi
 
 umask 077
 printf 'export %s=%q\n' CATALOGUE_TEST_SERVER_HOST "127.0.0.1/$port" CATALOGUE_TEST_SERVER_DIR "$databases" \
-    CATALOGUE_TEST_SERVER_USER SYSDBA CATALOGUE_TEST_SERVER_PASSWORD "$password" >"$env_file"
+    CATALOGUE_TEST_SERVER_USER SYSDBA CATALOGUE_TEST_SERVER_PASSWORD "$password" \
+    CATALOGUE_TEST_SERVER_ROOT "$root" >"$env_file"
 say "Firebird $(grep -o 'LI-V[0-9.]*' "$root/check.log" || echo 3) listens on 127.0.0.1:$port; settings in $env_file"
 cat "$env_file"

@@ -42,7 +42,8 @@ QString PasswordKeeper::settle(const QString& settingsPath, bool fileMayChange, 
     case Outcome::NotFound:
     case Outcome::Locked:
         m_storeRuns = true;
-        // The embedded catalogue asks for no password; one on a server keeps it in the store from the start.
+        // The first start keeps the delivered configuration's password in the store, as it would have been in
+        // the file.
         if (settings.databaseName == Configuration::deliveredDatabasePath() && !settings.password.isEmpty())
             m_remembered =
                 PasswordStore::write(settings.databaseName, settings.userName, settings.password) == Outcome::Done;

@@ -98,6 +98,8 @@ private slots:
     void roleAndLockTimeoutComeFromTheConfiguration();
     void settingsAreCheckedAgainstTheirTypeAndRange_data();
     void settingsAreCheckedAgainstTheirTypeAndRange();
+    void wireCryptIsRequiredUnlessTheSettingsOptDown_data();
+    void wireCryptIsRequiredUnlessTheSettingsOptDown();
     void unreachableServerIsExplainedBeforeItsText();
 };
 
@@ -221,6 +223,9 @@ void StartupTest::configurationIsWrittenOnFirstStartForItsOwnerOnly() {
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
     QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
+    // The password is the secret store's, never the file's.
+    QVERIFY(!fileBytes(path).contains("Password"));
+    QVERIFY(!fileBytes(path).contains(settings.password.toUtf8()));
 
     QSettings file(path, QSettings::IniFormat);
     file.setValue(QStringLiteral("Database/DatabaseName"), QStringLiteral("127.0.0.1/3050:/srv/heroes.fdb"));
@@ -448,6 +453,40 @@ void StartupTest::settingsAreCheckedAgainstTheirTypeAndRange() {
     QTEST(read.loginPrompt, "loginPrompt");
     QTEST(read.characterSet, "characterSet");
     QCOMPARE(fileBytes(path), content);
+}
+
+void StartupTest::wireCryptIsRequiredUnlessTheSettingsOptDown_data() {
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<ConnectionSettings::WireCrypt>("wireCrypt");
+    QTest::addColumn<QString>("notUnderstood");
+    QTest::newRow("not set") << QByteArray() << ConnectionSettings::WireCrypt::Required << QString();
+    QTest::newRow("Required") << QByteArray("WireCrypt=Required\n") << ConnectionSettings::WireCrypt::Required
+                              << QString();
+    QTest::newRow("Enabled") << QByteArray("WireCrypt=Enabled\n") << ConnectionSettings::WireCrypt::Enabled
+                             << QString();
+    QTest::newRow("disabled, any case") << QByteArray("WireCrypt= disabled \n")
+                                        << ConnectionSettings::WireCrypt::Disabled << QString();
+    QTest::newRow("neither")
+        << QByteArray("WireCrypt=Off\n") << ConnectionSettings::WireCrypt::Required
+        << "WireCrypt=Off не подходит: нужно Required, Enabled или Disabled. Используется Required.";
+}
+
+void StartupTest::wireCryptIsRequiredUnlessTheSettingsOptDown() {
+    QFETCH(QByteArray, setting);
+    QFETCH(QString, notUnderstood);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("superheroes.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Database]\nDatabaseName=127.0.0.1/3050:/srv/heroes.fdb\n" + setting);
+    file.close();
+
+    QString problem;
+    const ConnectionSettings read = Configuration::load(path, &problem);
+    QCOMPARE(problem, notUnderstood.isEmpty()
+                          ? QString()
+                          : QStringLiteral("Файл настроек %1 (он оставлен как есть):\n").arg(path) + notUnderstood);
+    QTEST(read.wireCrypt, "wireCrypt");
 }
 
 // A Firebird server that cannot be reached: nothing listens on port 1 of this machine.

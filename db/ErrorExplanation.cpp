@@ -23,9 +23,10 @@ QString ErrorExplanation::sentence(const DatabaseError& error, const Login& logi
     if (error.hasCode(isc_login))
         return QStringLiteral("Сервер не принял имя пользователя или пароль.");
     if (error.hasCode(isc_wirecrypt_incompatible) || error.hasCode(isc_miss_wirecrypt))
-        return QStringLiteral("Сервер не шифрует соединение, а без шифрования программа к нему не подключается: "
-                              "иначе запросы и данные шли бы по сети открытым текстом. Для старого сервера без "
-                              "шифрования задайте в файле настроек WireCrypt=Enabled.");
+        return QStringLiteral("Программа и сервер не договорились о шифровании соединения. Без шифрования программа к "
+                              "серверу не подключается: иначе запросы и данные шли бы по сети открытым текстом. Для "
+                              "старого сервера без шифрования задайте в файле настроек WireCrypt=Enabled; сервер, "
+                              "который требует шифрования, не примет WireCrypt=Disabled.");
     if (error.hasCode(isc_network_error))
         return QStringLiteral("Сервер базы данных недоступен: он не запущен, или до него нет связи по сети.");
     if (error.hasCode(isc_io_error))

@@ -7,10 +7,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 // A server whose link is not encrypted (WireCrypt = Disabled in its firebird.conf), started by the test
 // on a root of its own beside the usual test server: the program refuses it and says why, unless the
-// settings let an unencrypted link through.
+// settings let an unencrypted link through. The usual server, which requires encryption, refuses a
+// program set not to encrypt, and the program says why too.
 class WireCryptTest : public QObject {
     Q_OBJECT
 
@@ -19,6 +21,8 @@ private slots:
     void cleanupTestCase();
     void serverWithoutEncryptionIsRefusedUnlessTheSettingsAllowIt_data();
     void serverWithoutEncryptionIsRefusedUnlessTheSettingsAllowIt();
+    void serverThatRequiresEncryptionRefusesASettingWithout_data();
+    void serverThatRequiresEncryptionRefusesASettingWithout();
 
 private:
     // Runs one of the test-server scripts on this test's root; its standard output, or nothing when it failed.
@@ -27,7 +31,32 @@ private:
     QTemporaryDir m_folder;
     QString m_root;
     ConnectionSettings m_server;
+    // The usual test server, which requires encryption as Firebird's servers do by default.
+    ConnectionSettings m_requiring;
 };
+
+namespace {
+
+// Runs the program over `server` with `setting` added to its settings: it exits with `exitCode`, and a
+// refusal names the encryption and the setting.
+void checkStart(const ConnectionSettings& server, const QByteArray& setting, int exitCode) {
+    const QTemporaryDir home;
+    QVERIFY(ProgramRun::writeSettings(home.path(), "[Database]\nDatabaseName=" + server.databaseName.toUtf8() +
+                                                       "\nUserName=" + server.userName.toUtf8() +
+                                                       "\nPassword=" + server.password.toUtf8() +
+                                                       "\nLoginPrompt=false\nRole=\n" + setting));
+
+    const ProgramRun run = ProgramRun::startCheck(home.path());
+    QVERIFY2(run.exitCode == exitCode, run.errorOutput.constData());
+    if (exitCode != 0) {
+        const QString said = QString::fromUtf8(run.errorOutput);
+        QVERIFY2(said.contains(QStringLiteral("шифровании соединения")) &&
+                     said.contains(QStringLiteral("WireCrypt=Enabled")),
+                 run.errorOutput.constData());
+    }
+}
+
+} // namespace
 
 QByteArray WireCryptTest::runScript(const QString& name, const QByteArray& wireCrypt) {
     QProcess script;
@@ -77,8 +106,15 @@ void WireCryptTest::initTestCase() {
     m_server.databaseName = host + u':' + folder + QStringLiteral("/catalogue.fdb");
     m_server.loginPrompt = false;
     m_server.wireCrypt = ConnectionSettings::WireCrypt::Disabled;
+    m_requiring.databaseName = qEnvironmentVariable("CATALOGUE_TEST_SERVER_HOST") + u':' +
+                               qEnvironmentVariable("CATALOGUE_TEST_SERVER_DIR") + u'/' +
+                               QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb");
+    m_requiring.userName = qEnvironmentVariable("CATALOGUE_TEST_SERVER_USER");
+    m_requiring.password = qEnvironmentVariable("CATALOGUE_TEST_SERVER_PASSWORD");
+    m_requiring.loginPrompt = false;
     try {
         CatalogueCreator::createEmpty(m_server.databaseName, m_server);
+        CatalogueCreator::createEmpty(m_requiring.databaseName, m_requiring);
     } catch (const DatabaseError& error) {
         QFAIL(qPrintable(QStringLiteral("cannot create a catalogue on the server: ") + error.text()));
     }
@@ -101,19 +137,20 @@ void WireCryptTest::serverWithoutEncryptionIsRefusedUnlessTheSettingsAllowIt_dat
 void WireCryptTest::serverWithoutEncryptionIsRefusedUnlessTheSettingsAllowIt() {
     QFETCH(QByteArray, setting);
     QFETCH(int, exitCode);
-    const QTemporaryDir home;
-    QVERIFY(ProgramRun::writeSettings(home.path(), "[Database]\nDatabaseName=" + m_server.databaseName.toUtf8() +
-                                                       "\nUserName=" + m_server.userName.toUtf8() +
-                                                       "\nPassword=" + m_server.password.toUtf8() +
-                                                       "\nLoginPrompt=false\nRole=\n" + setting));
+    checkStart(m_server, setting, exitCode);
+}
 
-    const ProgramRun run = ProgramRun::startCheck(home.path());
-    QVERIFY2(run.exitCode == exitCode, run.errorOutput.constData());
-    if (exitCode != 0) {
-        const QString said = QString::fromUtf8(run.errorOutput);
-        QVERIFY2(said.contains(QStringLiteral("не шифрует")) && said.contains(QStringLiteral("WireCrypt=Enabled")),
-                 run.errorOutput.constData());
-    }
+void WireCryptTest::serverThatRequiresEncryptionRefusesASettingWithout_data() {
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("Disabled") << QByteArray("WireCrypt=Disabled\n") << 1;
+    QTest::newRow("Enabled") << QByteArray("WireCrypt=Enabled\n") << 0;
+}
+
+void WireCryptTest::serverThatRequiresEncryptionRefusesASettingWithout() {
+    QFETCH(QByteArray, setting);
+    QFETCH(int, exitCode);
+    checkStart(m_requiring, setting, exitCode);
 }
 
 QTEST_MAIN(WireCryptTest)

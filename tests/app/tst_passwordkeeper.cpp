@@ -1,6 +1,13 @@
+#include "AppFixture.h"
 #include "Configuration.h"
+#include "Connection.h"
 #include "PasswordKeeper.h"
 #include "PasswordStore.h"
+#include "Program.h"
+#include "ScriptedDialogs.h"
+#include "TestCatalogue.h"
+#include "unit1.h"
+#include "unit2.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +28,7 @@ private slots:
     void storedPasswordIsTakenAndOfferedAsRemembered();
     void loginKeepsOrForgetsThePassword_data();
     void loginKeepsOrForgetsThePassword();
+    void tickedLoginAtStartKeepsThePassword();
 
 private:
     // A settings file in a fresh folder, with `text`.
@@ -127,6 +135,31 @@ void PasswordKeeperTest::loginKeepsOrForgetsThePassword() {
     QCOMPARE(stored.password, storedAfter);
     QCOMPARE(keeper.memory(settings.databaseName, settings.userName),
              storedAfter.isEmpty() ? Memory::NotRemembered : Memory::Remembered);
+}
+
+// The whole way from the program's login dialog: what it offers, and the password kept once the catalogue
+// accepted the login.
+void PasswordKeeperTest::tickedLoginAtStartKeepsThePassword() {
+    const TestCatalogue catalogue(false);
+    ConnectionSettings settings = catalogue.settings();
+    settings.loginPrompt = true;
+    PasswordKeeper keeper;
+    keeper.settle(settingsFile("[Database]\n"), true, settings);
+    ScriptedDialogs::Scope dialogs;
+    dialogs->loginAnswers.enqueue(
+        Connection::LoginAnswer{settings.userName, QStringLiteral("typed at the login"), true});
+
+    Program::create(settings, &keeper);
+    AppFixture::showMainWindow();
+
+    QVERIFY(DataModule2->IBDatabase1->isOpen());
+    QCOMPARE(dialogs->calls().first().kind, ScriptedDialogs::Kind::Login);
+    QCOMPARE(dialogs->calls().first().passwordMemory, Memory::NotRemembered);
+    const PasswordStore::Reading stored = PasswordStore::read(settings.databaseName, settings.userName);
+    QCOMPARE(stored.outcome, Outcome::Done);
+    QCOMPARE(stored.password, QStringLiteral("typed at the login"));
+    QCOMPARE(keeper.memory(settings.databaseName, settings.userName), Memory::Remembered);
+    Program::destroy();
 }
 
 QTEST_MAIN(PasswordKeeperTest)

@@ -22,9 +22,11 @@ private slots:
     void initTestCase();
     void passwordMovesFromTheFileToTheKeyringAndServesTheNextStart();
     void firstStartKeepsTheDeliveredPasswordInTheKeyringOnly();
-    void noFileUnderTheHomeFolderHoldsAPassword();
 
 private:
+    // No file under the home folder (the runs' own homes, the keyring's files) holds a password in the clear.
+    void checkNoFileHoldsAPassword() const;
+
     ConnectionSettings m_server;
 };
 
@@ -93,6 +95,7 @@ void ServerLoginTest::passwordMovesFromTheFileToTheKeyringAndServesTheNextStart(
     const ProgramRun next = ProgramRun::startCheck(home.path());
     QVERIFY2(next.exitCode == 0, next.errorOutput.constData());
     QVERIFY(!fileText(ProgramRun::settingsPath(home.path())).contains("Password"));
+    checkNoFileHoldsAPassword();
 }
 
 void ServerLoginTest::firstStartKeepsTheDeliveredPasswordInTheKeyringOnly() {
@@ -110,10 +113,21 @@ void ServerLoginTest::firstStartKeepsTheDeliveredPasswordInTheKeyringOnly() {
     // The data folder and the catalogue are the user's alone.
     QCOMPARE(modeOf(QFileInfo(catalogue).absolutePath()), 0700);
     QCOMPARE(modeOf(catalogue), 0600);
+
+    // Wider ones, as older starts left them, are narrowed by the next start.
+    QCOMPARE(::chmod(QFile::encodeName(QFileInfo(catalogue).absolutePath()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(catalogue).constData(), 0660), 0);
+    const ProgramRun next = ProgramRun::startCheck(home.path());
+    QVERIFY2(next.exitCode == 0, next.errorOutput.constData());
+    QCOMPARE(modeOf(QFileInfo(catalogue).absolutePath()), 0700);
+    QCOMPARE(modeOf(catalogue), 0600);
+    checkNoFileHoldsAPassword();
 }
 
-void ServerLoginTest::noFileUnderTheHomeFolderHoldsAPassword() {
+void ServerLoginTest::checkNoFileHoldsAPassword() const {
     QVERIFY(!m_server.password.isEmpty());
+    // The search reaches the keyring's own file, in a hidden folder.
+    QVERIFY(!filesHolding(QDir::homePath(), QByteArray()).filter(QStringLiteral("/keyrings/")).isEmpty());
     QCOMPARE(filesHolding(QDir::homePath(), m_server.password.toUtf8()), QStringList());
     QCOMPARE(filesHolding(QDir::homePath(), "masterkey"), QStringList());
 }

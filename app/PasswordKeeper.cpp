@@ -30,7 +30,7 @@ QString PasswordKeeper::settle(const QString& settingsPath, bool fileMayChange, 
         case Outcome::NoStore:
             break;
         }
-        return inClear + QStringLiteral(": хранилище паролей не запущено.");
+        return inClear + QStringLiteral(": хранилище паролей не запущено или недоступно.");
     }
     const PasswordStore::Reading stored = PasswordStore::read(settings.databaseName, settings.userName);
     switch (stored.outcome) {

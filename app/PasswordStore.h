@@ -13,7 +13,8 @@ public:
         NotFound,
         // Write or remove: the store is there but locked, and it was not unlocked.
         Locked,
-        // No secret store runs: no session bus, or no Secret Service on it.
+        // No secret store runs (no session bus, or no Secret Service on it), or a write found no keyring to
+        // keep it in (one never set up, with nobody there to set it up).
         NoStore,
     };
     struct Reading {

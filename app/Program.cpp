@@ -1,11 +1,13 @@
 #include "Program.h"
 
+#include "CatalogueCheck.h"
 #include "CatalogueCreator.h"
 #include "Configuration.h"
 #include "Dialogs.h"
 #include "DialogsHost.h"
 #include "HandlerGuard.h"
 #include "PasswordKeeper.h"
+#include "RunningCopy.h"
 #include "ShutdownSignals.h"
 #include "WindowPlacement.h"
 #include "unit1.h"
@@ -17,23 +19,63 @@
 #include "unit7.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
+const QString alreadyOpenText = QStringLiteral("Каталог уже открыт другой копией программы.");
+
+// The window that a later copy of the program calls forward: a dialog that the main window waits on,
+// or the main window.
+void bringToFront() {
+    QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : Form1;
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+// A delivered catalogue that a start cut off, or an older version, left as no catalogue: with the
+// user's leave it is set aside, never deleted, and made anew. True when there is to be a new one.
+bool setAsideWhenNoCatalogue(const ConnectionSettings& settings) {
+    const QString problem = CatalogueCheck::problem(settings);
+    if (problem.isEmpty())
+        return false;
+    const QString path = settings.databaseName;
+    const QString aside = CatalogueCreator::freeAsideName(path);
+    if (!Dialogs::instance().confirm(
+            QStringLiteral("Файл каталога %1 не открывается как каталог: %2\n\nСохранить его под именем %3 и "
+                           "создать каталог заново?")
+                .arg(QDir::toNativeSeparators(path), problem, QFileInfo(aside).fileName())))
+        return false;
+    try {
+        CatalogueCreator::setAside(path, aside);
+    } catch (const std::exception& error) {
+        Dialogs::instance().message(
+            QStringLiteral("Не удалось сохранить каталог %1 под другим именем: %2").arg(path, errorText(error)));
+        return false;
+    }
+    return true;
+}
+
 // The delivered configuration names an embedded catalogue that the first start creates. A quit signal
-// stops the creation between two of its steps, and what was made is removed. The data folder and the
-// catalogue belong to the user alone, as the settings do; older wider ones are narrowed.
+// stops the creation between two of its steps, and what was made is removed. The catalogue belongs to
+// the user alone, as the settings and the data folder do; an older wider one is narrowed.
 void createDeliveredCatalogue(const ConnectionSettings& settings, const ShutdownSignals& shutdownSignals) {
     if (settings.databaseName != Configuration::deliveredDatabasePath())
         return;
-    Configuration::makePrivateFolder(QFileInfo(settings.databaseName).absolutePath());
-    if (QFile::exists(settings.databaseName)) {
+    if (QFile::exists(settings.databaseName) && !setAsideWhenNoCatalogue(settings)) {
         Configuration::makePrivateFile(settings.databaseName);
         return;
     }
+    if (shutdownSignals.received())
+        return;
     try {
         CatalogueCreator::create(settings.databaseName, settings, CatalogueCreator::Writes::Forced,
                                  [&shutdownSignals] { return shutdownSignals.received(); });
@@ -57,6 +99,19 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
         WindowPlacement::setSettingsFile(Configuration::filePath());
     if (shutdownSignals.received())
         return 0;
+    // The embedded engine gives the catalogue to one process: a second copy would fail at every action.
+    std::unique_ptr<RunningCopy> runningCopy;
+    if (!Connection::isServerName(settings.databaseName)) {
+        // The data folder is the user's alone, as the settings are; an older wider one is narrowed.
+        if (settings.databaseName == Configuration::deliveredDatabasePath())
+            Configuration::makePrivateFolder(QFileInfo(settings.databaseName).absolutePath());
+        runningCopy = std::make_unique<RunningCopy>(settings.databaseName, bringToFront);
+        if (!runningCopy->take()) {
+            Dialogs::instance().message(alreadyOpenText);
+            runningCopy->askHolderToComeForward();
+            return 1;
+        }
+    }
     PasswordKeeper keeper;
     const QString passwordNote = keeper.settle(Configuration::filePath(), problem.isEmpty(), settings);
     createDeliveredCatalogue(settings, shutdownSignals);

@@ -9,8 +9,8 @@ QString PasswordKeeper::settle(const QString& settingsPath, bool fileMayChange, 
     m_databaseName = settings.databaseName;
     m_userName = settings.userName;
     if (Configuration::holdsPassword(settingsPath)) {
-        const QString inClear =
-            QStringLiteral("Пароль хранится в файле настроек %1 открытым текстом").arg(settingsPath);
+        // Short enough for the status line at the main window's usual width, with the file named.
+        const QString inClear = QStringLiteral("Пароль хранится открытым текстом в %1").arg(settingsPath);
         if (!fileMayChange)
             return inClear + u'.';
         // Written first: the file loses its password only once the store holds it.
@@ -25,12 +25,12 @@ QString PasswordKeeper::settle(const QString& settingsPath, bool fileMayChange, 
             return QStringLiteral("Пароль перенесён из файла настроек в хранилище паролей.");
         case Outcome::Locked:
             m_storeRuns = true;
-            return inClear + QStringLiteral(": хранилище паролей закрыто, перенести пароль в него не удалось.");
+            return inClear + QStringLiteral(": хранилище паролей закрыто.");
         case Outcome::NotFound:
         case Outcome::NoStore:
             break;
         }
-        return inClear + QStringLiteral(": хранилище паролей не запущено или недоступно.");
+        return inClear + QStringLiteral(": хранилище паролей недоступно.");
     }
     const PasswordStore::Reading stored = PasswordStore::read(settings.databaseName, settings.userName);
     switch (stored.outcome) {

@@ -16,13 +16,18 @@ bool ProgramRun::writeSettings(const QString& home, const QByteArray& settings) 
 }
 
 ProgramRun ProgramRun::startCheck(const QString& home, const QProcessEnvironment& environment) {
+    return withArguments(home, {QStringLiteral("--start-check")}, environment);
+}
+
+ProgramRun ProgramRun::withArguments(const QString& home, const QStringList& arguments,
+                                     const QProcessEnvironment& environment) {
     QProcessEnvironment own = environment;
     own.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     own.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     own.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess program;
     program.setProcessEnvironment(own);
-    program.start(QStringLiteral(SUPERHEROES_PROGRAM), {QStringLiteral("--start-check")});
+    program.start(QStringLiteral(SUPERHEROES_PROGRAM), arguments);
     ProgramRun run;
     if (program.waitForFinished(120000) && program.exitStatus() == QProcess::NormalExit)
         run.exitCode = program.exitCode();

@@ -3,10 +3,11 @@
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
-// A start of the built program as an installer's check makes it (--start-check), in a home of its own:
-// its configuration and data folders are `home`/config and `home`/data, the rest of the environment is
-// the test's.
+// A start of the built program, as an installer's check makes it (--start-check) or with other arguments,
+// in a home of its own: its configuration and data folders are `home`/config and `home`/data, the rest of
+// the environment is the test's.
 class ProgramRun {
 public:
     // The settings file that the program reads in `home`.
@@ -16,6 +17,8 @@ public:
     // Runs the program once; its exit code is -1 when it did not end within two minutes.
     static ProgramRun startCheck(const QString& home,
                                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    static ProgramRun withArguments(const QString& home, const QStringList& arguments,
+                                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
     int exitCode = -1;
     QByteArray errorOutput;

@@ -22,6 +22,7 @@ private slots:
     void initTestCase();
     void passwordMovesFromTheFileToTheKeyringAndServesTheNextStart();
     void firstStartKeepsTheDeliveredPasswordInTheKeyringOnly();
+    void exportFromTheCommandLineLogsInWithTheKeptPassword();
 
 private:
     // No file under the home folder (the runs' own homes, the keyring's files) holds a password in the clear.
@@ -121,6 +122,22 @@ void ServerLoginTest::firstStartKeepsTheDeliveredPasswordInTheKeyringOnly() {
     QVERIFY2(next.exitCode == 0, next.errorOutput.constData());
     QCOMPARE(modeOf(QFileInfo(catalogue).absolutePath()), 0700);
     QCOMPARE(modeOf(catalogue), 0600);
+    checkNoFileHoldsAPassword();
+}
+
+void ServerLoginTest::exportFromTheCommandLineLogsInWithTheKeptPassword() {
+    const QTemporaryDir home(QDir::home().filePath(QStringLiteral("run-XXXXXX")));
+    QVERIFY(ProgramRun::writeSettings(home.path(), "[Database]\nDatabaseName=" + m_server.databaseName.toUtf8() +
+                                                       "\nUserName=" + m_server.userName.toUtf8() + "\nRole=\n"));
+    QCOMPARE(PasswordStore::write(m_server.databaseName, m_server.userName, m_server.password),
+             PasswordStore::Outcome::Done);
+    const QString exported = home.filePath(QStringLiteral("places.csv"));
+
+    const ProgramRun run =
+        ProgramRun::withArguments(home.path(), {QStringLiteral("--export"), QStringLiteral("mesto"), exported});
+
+    QVERIFY2(run.exitCode == 0, run.errorOutput.constData());
+    QVERIFY(QFileInfo(exported).size() > 0);
     checkNoFileHoldsAPassword();
 }
 

@@ -36,7 +36,8 @@ public:
 
     static constexpr const char* cancelledText = "Operation cancelled at user's request";
     // The longest the program waits for a silent server when it ends: for the final commit, for the detach.
-    static constexpr std::chrono::milliseconds endLimit{5000};
+    // Under 5 s, so that the rest of the shutdown still fits in them.
+    static constexpr std::chrono::milliseconds endLimit{4000};
 
     explicit Connection(QObject* parent = nullptr);
     ~Connection() override;

@@ -4,9 +4,11 @@
 #include "FirebirdStatus.h"
 #include "Transaction.h"
 
+#include <QFile>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace Firebird;
@@ -215,9 +217,18 @@ void Connection::attach(const QString& userName, const QString& password, bool c
             m_codec.get());
     } catch (const DatabaseError& error) {
         // Creating the catalogue has its own failures, which these sentences would misname.
-        throw create ? error : ErrorExplanation::explained(error);
+        if (create)
+            throw;
+        // No right is checked before the attachment exists but the one to write the file.
+        if (error.hasCode(isc_no_priv))
+            throw ErrorExplanation::withSentence(QStringLiteral("Файл базы данных нельзя записать: он на диске только "
+                                                                "для чтения, или у программы нет права записи в него."),
+                                                 error);
+        throw ErrorExplanation::explained(error);
     }
     m_login = LoginAnswer{userName, password};
+    m_fileOpened = isServerName(m_settings.databaseName) ? std::nullopt : identityOf(m_settings.databaseName);
+    m_fileOutOfPlace = false;
     if (!create) {
         try {
             readLoginInEffect();
@@ -226,6 +237,24 @@ void Connection::attach(const QString& userName, const QString& password, bool c
             throw;
         }
     }
+}
+
+std::optional<Connection::FileIdentity> Connection::identityOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
+void Connection::requireFileInPlace() {
+    if (!isOpen() || !m_fileOpened)
+        return;
+    if (!m_fileOutOfPlace && identityOf(m_settings.databaseName) == m_fileOpened)
+        return;
+    m_fileOutOfPlace = true;
+    throw DatabaseError(QStringLiteral("Файла каталога %1 больше нет на месте: его удалили или заменили другим, пока "
+                                       "программа работала, и изменения в него сохранить нельзя.")
+                            .arg(m_settings.databaseName));
 }
 
 DatabaseError Connection::interpret(const DatabaseError& error) {

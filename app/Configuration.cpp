@@ -64,6 +64,37 @@ QString keyName(const QString& key) {
     return key.section(u'/', 1);
 }
 
+// The longest values that Firebird 3 takes: a path as long as the system's, a user name of 31
+// characters, a role name of 31 bytes in UTF-8 (the quotes around one not counted), and a password as
+// long as one item of the database parameter block holds. Longer ones fail only when connecting, with
+// the client's own words, or take seconds and hundreds of megabytes on the way.
+struct LengthLimit {
+    qsizetype most;
+    enum class Unit { Characters, Utf8Bytes } unit;
+};
+const LengthLimit databaseNameLimit{4095, LengthLimit::Unit::Utf8Bytes};
+const LengthLimit userNameLimit{31, LengthLimit::Unit::Characters};
+const LengthLimit roleLimit{31, LengthLimit::Unit::Utf8Bytes};
+const LengthLimit passwordLimit{255, LengthLimit::Unit::Utf8Bytes};
+
+bool withinLimit(QString value, const LengthLimit& limit, bool quotesUncounted = false) {
+    if (quotesUncounted && value.size() > 1 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
+    const qsizetype length = limit.unit == LengthLimit::Unit::Characters ? value.size() : value.toUtf8().size();
+    return length <= limit.most;
+}
+
+// "не больше 31 символа", "не больше 255 байт": after "больше" a count ending in one (but not eleven)
+// takes the singular.
+QString limitText(const LengthLimit& limit) {
+    const bool singular = limit.most % 10 == 1 && limit.most % 100 != 11;
+    if (limit.unit == LengthLimit::Unit::Characters)
+        return QStringLiteral("не больше %1 %2").arg(limit.most).arg(singular ? u"символа" : u"символов");
+    return QStringLiteral("не больше %1 %2 в UTF-8 (русская буква занимает 2 байта)")
+        .arg(limit.most)
+        .arg(singular ? u"байта" : u"байт");
+}
+
 // Reads the settings, taking `defaults` for those that are missing. A value that is not understood
 // is also replaced by its default, and `notUnderstood` (when given) gets a line that names the key,
 // the value and what is used instead.
@@ -73,16 +104,34 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
             *notUnderstood << QStringLiteral("%1=%2 не подходит: %3. Используется %4.")
                                   .arg(keyName(key), rawValue(file, key), expected, used);
     };
+    // The value is not repeated: it may be a password, and is too long to read anyway.
+    const auto refuseLength = [&](const QString& key, const LengthLimit& limit) {
+        if (notUnderstood)
+            *notUnderstood << QStringLiteral("Значение %1 слишком длинное: Firebird принимает %2. Используется "
+                                             "значение по умолчанию.")
+                                  .arg(keyName(key), limitText(limit));
+    };
     ConnectionSettings settings;
     settings.databaseName = rawValue(file, databaseKey).trimmed();
-    if (settings.databaseName.isEmpty()) {
+    if (!withinLimit(settings.databaseName, databaseNameLimit)) {
+        refuseLength(databaseKey, databaseNameLimit);
+        settings.databaseName = defaults.databaseName;
+    } else if (settings.databaseName.isEmpty()) {
         settings.databaseName = defaults.databaseName;
         if (notUnderstood)
             *notUnderstood << QStringLiteral("%1 не задан: открывается каталог по умолчанию %2.")
                                   .arg(keyName(databaseKey), defaults.databaseName);
     }
     settings.userName = file.value(userKey, defaults.userName).toString();
+    if (!withinLimit(settings.userName, userNameLimit)) {
+        refuseLength(userKey, userNameLimit);
+        settings.userName = defaults.userName;
+    }
     settings.password = file.value(passwordKey, defaults.password).toString();
+    if (!withinLimit(settings.password, passwordLimit)) {
+        refuseLength(passwordKey, passwordLimit);
+        settings.password = defaults.password;
+    }
     settings.characterSet = defaults.characterSet;
     if (file.contains(charsetKey)) {
         if (const QString name = rawValue(file, charsetKey).trimmed(); knownCharacterSet(name))
@@ -106,6 +155,10 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
                    defaults.loginPrompt ? QStringLiteral("true") : QStringLiteral("false"));
     }
     settings.role = file.value(roleKey, defaults.role).toString().trimmed();
+    if (!withinLimit(settings.role, roleLimit, true)) {
+        refuseLength(roleKey, roleLimit);
+        settings.role = defaults.role;
+    }
     settings.lockTimeout = defaults.lockTimeout;
     if (file.contains(lockTimeoutKey)) {
         // The server takes a wait of at most 32767 seconds; 0 fails at once.

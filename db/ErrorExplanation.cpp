@@ -66,3 +66,12 @@ DatabaseError ErrorExplanation::explained(const DatabaseError& error, const Logi
 DatabaseError ErrorExplanation::withSentence(const QString& sentence, const DatabaseError& error) {
     return DatabaseError(sentence + u'\n' + error.text(), error.codes());
 }
+
+DatabaseError ErrorExplanation::emptyStatement() {
+    return withSentence(QStringLiteral("Текст запроса пуст: выполнять нечего."),
+                        DatabaseError(QStringLiteral("Empty SQL Statement")));
+}
+
+DatabaseError ErrorExplanation::closedDataset() {
+    return DatabaseError(QStringLiteral("Данные не открыты: открыть их не удалось, поэтому это действие невозможно"));
+}

@@ -660,7 +660,7 @@ void StatementTest::emptyBoxIsRefusedAfterTheNameListsAreReopened() {
     QSignalSpy listsReopened(DataModule2->IBQuery10, &Query::opened);
     QSignalSpy gridClosed(DataModule2->IBQuery2, &Query::closed);
     ui().Button7->click();
-    QCOMPARE(dialogs().texts(Kind::Error), QStringList{"Empty SQL Statement."});
+    QCOMPARE(dialogs().texts(Kind::Error), QStringList{"Текст запроса пуст: выполнять нечего.\nEmpty SQL Statement."});
     QCOMPARE(listsReopened.count(), 1);
     QCOMPARE(gridClosed.count(), 0);
 }

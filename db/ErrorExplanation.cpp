@@ -51,6 +51,9 @@ QString ErrorExplanation::sentence(const DatabaseError& error, const Login& logi
                               "должен быть в календаре.");
     if (error.hasCode(isc_string_truncation))
         return QStringLiteral("Текст длиннее, чем вмещает столбец.");
+    if (error.hasCode(isc_dsql_string_byte_length) || error.hasCode(isc_dsql_string_char_length))
+        return QStringLiteral("Текст в кавычках длиннее, чем сервер принимает в запросе, и тем более длиннее, чем "
+                              "вмещает столбец.");
     if (error.hasCode(isc_numeric_out_of_range))
         return QStringLiteral("Число не помещается в столбец.");
     return QString();

@@ -55,6 +55,15 @@ ParameterBlock loginParameters(IMaster* master, FirebirdStatus& status, const QS
     return dpb;
 }
 
+// A file of this machine is opened by the embedded engine alone. Otherwise, when the engine refuses
+// the file (one it may only read, say), the client tries a server on this machine's default port
+// with the same login: a server that the settings never named, which may wait silently, and whose
+// error would hide the engine's.
+void insertEmbeddedOnly(FirebirdStatus& status, IXpbBuilder* dpb, const QString& databaseName) {
+    if (!Connection::isServerName(databaseName))
+        dpb->insertString(&status, isc_dpb_config, "Providers = Engine12");
+}
+
 } // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent), m_codec(std::make_unique<TextCodec>()) {
@@ -182,6 +191,7 @@ void Connection::setForcedWrites(const ConnectionSettings& settings, bool forced
     status.run([&] {
         const ParameterBlock dpb = loginParameters(master, status, settings.userName, settings.password);
         dpb->insertInt(&status, isc_dpb_force_write, forced ? 1 : 0);
+        insertEmbeddedOnly(status, dpb.get(), settings.databaseName);
         const Provider provider(master->getDispatcher());
         provider
             ->attachDatabase(&status, settings.databaseName.toUtf8().constData(), dpb->getBufferLength(&status),
@@ -202,6 +212,7 @@ void Connection::attach(const QString& userName, const QString& password, bool c
                 dpb->insertInt(&status, isc_dpb_sql_dialect, m_settings.dialect);
                 if (!m_settings.role.isEmpty())
                     dpb->insertString(&status, isc_dpb_sql_role_name, m_settings.role.toUtf8().constData());
+                insertEmbeddedOnly(status, dpb.get(), m_settings.databaseName);
                 if (create) {
                     dpb->insertInt(&status, isc_dpb_page_size, 8192);
                     dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");

@@ -230,7 +230,8 @@ void Connection::attach(const QString& userName, const QString& password, bool c
         // Creating the catalogue has its own failures, which these sentences would misname.
         if (create)
             throw;
-        // No right is checked before the attachment exists but the one to write the file.
+        // Before an attachment exists, the one right refused is that to write the file: the engine
+        // could open it only for reading.
         if (error.hasCode(isc_no_priv))
             throw ErrorExplanation::withSentence(QStringLiteral("Файл базы данных нельзя записать: он на диске только "
                                                                 "для чтения, или у программы нет права записи в него."),

@@ -64,34 +64,27 @@ QString keyName(const QString& key) {
     return key.section(u'/', 1);
 }
 
-// The longest values that Firebird 3 takes: a path as long as the system's, a user name of 31
-// characters, a role name of 31 bytes in UTF-8 (the quotes around one not counted), and a password as
-// long as one item of the database parameter block holds. Longer ones fail only when connecting, with
-// the client's own words, or take seconds and hundreds of megabytes on the way.
-struct LengthLimit {
-    qsizetype most;
-    enum class Unit { Characters, Utf8Bytes } unit;
-};
-const LengthLimit databaseNameLimit{4095, LengthLimit::Unit::Utf8Bytes};
-const LengthLimit userNameLimit{31, LengthLimit::Unit::Characters};
-const LengthLimit roleLimit{31, LengthLimit::Unit::Utf8Bytes};
-const LengthLimit passwordLimit{255, LengthLimit::Unit::Utf8Bytes};
+// The most bytes in UTF-8 that Firebird 3 takes: a path as long as the system's, a user name and a
+// role name of 31 (the quotes around a role not counted), and a password as long as one item of the
+// database parameter block holds. Longer ones fail only when connecting, with the client's own words,
+// or take seconds and hundreds of megabytes on the way.
+const qsizetype databaseNameLimit = 4095;
+const qsizetype userNameLimit = 31;
+const qsizetype roleLimit = 31;
+const qsizetype passwordLimit = 255;
 
-bool withinLimit(QString value, const LengthLimit& limit, bool quotesUncounted = false) {
+bool withinLimit(QString value, qsizetype limit, bool quotesUncounted = false) {
     if (quotesUncounted && value.size() > 1 && value.startsWith(u'"') && value.endsWith(u'"'))
         value = value.mid(1, value.size() - 2);
-    const qsizetype length = limit.unit == LengthLimit::Unit::Characters ? value.size() : value.toUtf8().size();
-    return length <= limit.most;
+    return value.toUtf8().size() <= limit;
 }
 
-// "не больше 31 символа", "не больше 255 байт": after "больше" a count ending in one (but not eleven)
+// "не больше 31 байта", "не больше 255 байт": after "больше" a count ending in one (but not eleven)
 // takes the singular.
-QString limitText(const LengthLimit& limit) {
-    const bool singular = limit.most % 10 == 1 && limit.most % 100 != 11;
-    if (limit.unit == LengthLimit::Unit::Characters)
-        return QStringLiteral("не больше %1 %2").arg(limit.most).arg(singular ? u"символа" : u"символов");
+QString limitText(qsizetype limit) {
+    const bool singular = limit % 10 == 1 && limit % 100 != 11;
     return QStringLiteral("не больше %1 %2 в UTF-8 (русская буква занимает 2 байта)")
-        .arg(limit.most)
+        .arg(limit)
         .arg(singular ? u"байта" : u"байт");
 }
 
@@ -105,7 +98,7 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
                                   .arg(keyName(key), rawValue(file, key), expected, used);
     };
     // The value is not repeated: it may be a password, and is too long to read anyway.
-    const auto refuseLength = [&](const QString& key, const LengthLimit& limit) {
+    const auto refuseLength = [&](const QString& key, qsizetype limit) {
         if (notUnderstood)
             *notUnderstood << QStringLiteral("Значение %1 слишком длинное: Firebird принимает %2. Используется "
                                              "значение по умолчанию.")

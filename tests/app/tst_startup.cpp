@@ -460,11 +460,10 @@ void StartupTest::settingsLongerThanFirebirdTakesAreRefused_data() {
     QTest::addColumn<QString>("limit");
     const QString bytes = QStringLiteral("не больше %1 в UTF-8 (русская буква занимает 2 байта)");
     const QString megabyte(1024 * 1024, u'x');
-    QTest::newRow("user name of a megabyte") << "UserName" << megabyte << ""
-                                             << "не больше 31 символа";
-    QTest::newRow("user name of 32") << "UserName" << QString(32, u'u') << ""
-                                     << "не больше 31 символа";
-    QTest::newRow("user name of 31") << "UserName" << QString(31, u'ю') << QString(31, u'ю') << "";
+    QTest::newRow("user name of a megabyte") << "UserName" << megabyte << "" << bytes.arg("31 байта");
+    QTest::newRow("user name of 32") << "UserName" << QString(32, u'u') << "" << bytes.arg("31 байта");
+    QTest::newRow("user name of 16 Russian letters") << "UserName" << QString(16, u'ю') << "" << bytes.arg("31 байта");
+    QTest::newRow("user name of 31 bytes") << "UserName" << QString(15, u'ю') + u'u' << QString(15, u'ю') + u'u' << "";
     QTest::newRow("role of a megabyte") << "Role" << megabyte << "" << bytes.arg("31 байта");
     // A role in double quotes is written in the file as "\"name\"".
     const auto quoted = [](const QString& name) { return "\"\\\"" + name + "\\\"\""; };

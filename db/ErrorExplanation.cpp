@@ -1,5 +1,6 @@
 #include "ErrorExplanation.h"
 
+#include <cerrno>
 #include <ibase.h>
 
 namespace {
@@ -24,6 +25,9 @@ QString ErrorExplanation::sentence(const DatabaseError& error, const Login& logi
         return QStringLiteral("Сервер не принял имя пользователя или пароль.");
     if (error.hasCode(isc_network_error))
         return QStringLiteral("Сервер базы данных недоступен: он не запущен, или до него нет связи по сети.");
+    // The engine names a full disk as a file it cannot write, which sends the user looking for the file.
+    if (error.hasCode(isc_io_error) && error.hasSystemError(ENOSPC))
+        return QStringLiteral("На диске с файлом базы данных кончилось место: освободите место и повторите действие.");
     if (error.hasCode(isc_io_error))
         return QStringLiteral("Файл базы данных недоступен: его нет, или его нельзя открыть, прочитать или записать.");
     if (error.hasCode(isc_bad_db_format))
@@ -67,7 +71,7 @@ DatabaseError ErrorExplanation::explained(const DatabaseError& error, const Logi
 }
 
 DatabaseError ErrorExplanation::withSentence(const QString& sentence, const DatabaseError& error) {
-    return DatabaseError(sentence + u'\n' + error.text(), error.codes());
+    return DatabaseError(sentence + u'\n' + error.text(), error.codes(), error.systemErrors());
 }
 
 DatabaseError ErrorExplanation::emptyStatement() {

@@ -33,6 +33,8 @@ public:
     static DatabaseError toError(Firebird::IMaster* master, Firebird::IStatus* status, const TextCodec* codec);
     // The isc_* codes of a status vector, outermost first.
     static QList<qint64> errorCodes(Firebird::IStatus* status);
+    // The operating system's error numbers that a status vector carries (errno values).
+    static QList<int> systemErrors(Firebird::IStatus* status);
 
 private:
     DatabaseError failure(Firebird::IStatus* status, const TextCodec* codec) const;

@@ -22,6 +22,8 @@ using Kind = ScriptedDialogs::Kind;
 namespace {
 
 const QString notStored = QStringLiteral("Изменения не сохранены: они отменены.");
+const QString diskFull =
+    QStringLiteral("На диске с файлом базы данных кончилось место: освободите место и повторите действие.");
 
 QString status() {
     return Form1->ui.StatusBar1->currentMessage();
@@ -111,7 +113,7 @@ void StoreFaultTest::fullDiskStoresNoFailedRun() {
             run(number);
             if (const QStringList errors = dialogs->texts(Kind::Error); !errors.isEmpty()) {
                 QCOMPARE(errors.size(), 1);
-                QVERIFY2(errors.first().startsWith(notStored + u'\n'), qPrintable(errors.first()));
+                QVERIFY2(errors.first().startsWith(notStored + u'\n' + diskFull + u'\n'), qPrintable(errors.first()));
                 failedRun = number;
             }
         }

@@ -5,21 +5,28 @@
 #include "FormFont.h"
 #include "Program.h"
 #include "QtTranslations.h"
+#include "ServerCall.h"
 #include "ShutdownSignals.h"
 #include "StartCheck.h"
+#include "TableOutput.h"
 #include "unit1.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("superheroes"));
     QApplication::setApplicationVersion(QStringLiteral(SUPERHEROES_VERSION));
-    if (const std::optional<int> status = CommandLine::answerBeforeStart(argc, argv))
+    std::optional<CommandLine::TableRequest> tableRequest;
+    if (const std::optional<int> status = CommandLine::answerBeforeStart(argc, argv, &tableRequest))
         return *status;
+    if (tableRequest)
+        return TableOutput::run(argc, argv, tableRequest->print ? TableOutput::Kind::Print : TableOutput::Kind::Export,
+                                tableRequest->table, tableRequest->file);
 
     QApplication application(argc, argv);
     // As early as the application object allows, so that a quit signal at any step of start-up ends it;
@@ -46,5 +53,12 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
     const int status = Program::run(shutdownSignals);
-    return startCheck ? startCheck->verdict(status) : status;
+    const int result = startCheck ? startCheck->verdict(status) : status;
+    // A connect to a silent server that was given up may still wait in the client library, whose
+    // clean-up at exit would wait for it too. Nothing is attached then, so the program ends without it.
+    if (ServerCall::callsLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }

@@ -32,10 +32,22 @@ std::optional<QChar> KeyPressFilter::typedCharacter(const QKeyEvent& event) {
     return text.at(0);
 }
 
+bool KeyPressFilter::isEditingChord(const QKeyEvent& event) {
+    for (const QKeySequence::StandardKey chord : {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
+                                                  QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll}) {
+        if (event.matches(chord))
+            return true;
+    }
+    return false;
+}
+
 bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
-    const std::optional<QChar> typed = typedCharacter(*static_cast<QKeyEvent*>(event));
+    const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    if (isEditingChord(keyEvent))
+        return false;
+    const std::optional<QChar> typed = typedCharacter(keyEvent);
     if (!typed)
         return false;
     QChar key = *typed;

@@ -206,7 +206,14 @@ void TForm1::FormActivate(QObject*) {
 
 void TForm1::RadioGroup1Click(QObject*) {
     const int table = ui.RadioGroup1->itemIndex();
-    DataModule2->tableQuery(table)->open();
+    try {
+        DataModule2->tableQuery(table)->open();
+    } catch (...) {
+        // The grid goes on showing its table (as a lost connection leaves it, without rows): the choice
+        // shows that table too, not the one that could not be opened.
+        ui.RadioGroup1->setItemIndex(shownTable());
+        throw;
+    }
     ui.DBGrid1->setDataSource(DataModule2->tableSource(table));
     DataModule2->setShownSource(ui.DBGrid1->dataSource());
     ui.DBGrid1->setAccessibleName(ui.RadioGroup1->items().at(table));
@@ -229,6 +236,14 @@ void TForm1::RadioGroup1Click(QObject*) {
     clearPanel();
     ui.Label13->setText(QStringLiteral("Данные"));
     ui.RadioGroup2->setItemIndex(-1);
+}
+
+int TForm1::shownTable() const {
+    for (int table = 0; table < CatalogueTables::count; ++table) {
+        if (ui.DBGrid1->dataSource() && DataModule2->tableSource(table) == ui.DBGrid1->dataSource())
+            return table;
+    }
+    return -1;
 }
 
 void TForm1::Button1Click(QObject*) {

@@ -81,6 +81,23 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action != MoveNext && action != MovePrevious)
+        return QTableView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return {};
+    const QHeaderView* header = horizontalHeader();
+    const int step = action == MoveNext ? 1 : -1;
+    for (int visual = header->visualIndex(current.column()) + step; visual >= 0 && visual < header->count();
+         visual += step) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            return current.siblingAtColumn(column);
+    }
+    return {};
+}
+
 void DataGrid::showCurrentRow(int row) {
     if (row < 0 || row >= m_model->rowCount()) {
         selectionModel()->clearCurrentIndex();

@@ -33,8 +33,20 @@ std::optional<QChar> KeyPressFilter::typedCharacter(const QKeyEvent& event) {
 }
 
 bool KeyPressFilter::isEditingChord(const QKeyEvent& event) {
-    for (const QKeySequence::StandardKey chord : {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
-                                                  QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll}) {
+    // The chords of the platform's key bindings that edit a line; on X11 some of them are Ctrl with a
+    // letter (Ctrl+K, Ctrl+U), which would otherwise reach the handler as a control code.
+    static constexpr QKeySequence::StandardKey editingChords[] = {QKeySequence::Copy,
+                                                                  QKeySequence::Paste,
+                                                                  QKeySequence::Cut,
+                                                                  QKeySequence::Undo,
+                                                                  QKeySequence::Redo,
+                                                                  QKeySequence::SelectAll,
+                                                                  QKeySequence::Deselect,
+                                                                  QKeySequence::DeleteStartOfWord,
+                                                                  QKeySequence::DeleteEndOfWord,
+                                                                  QKeySequence::DeleteEndOfLine,
+                                                                  QKeySequence::DeleteCompleteLine};
+    for (const QKeySequence::StandardKey chord : editingChords) {
         if (event.matches(chord))
             return true;
     }

@@ -21,6 +21,7 @@
 #include "unit7.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTime>
 
@@ -206,14 +207,11 @@ void TForm1::FormActivate(QObject*) {
 
 void TForm1::RadioGroup1Click(QObject*) {
     const int table = ui.RadioGroup1->itemIndex();
-    try {
-        DataModule2->tableQuery(table)->open();
-    } catch (...) {
-        // The grid goes on showing its table (as a lost connection leaves it, without rows): the choice
-        // shows that table too, not the one that could not be opened.
-        ui.RadioGroup1->setItemIndex(shownTable());
-        throw;
-    }
+    // A table that cannot be opened (a lost connection) leaves the grid on the table it showed: the
+    // choice then shows that table too.
+    auto showGridsTable = qScopeGuard([this] { ui.RadioGroup1->setItemIndex(shownTable()); });
+    DataModule2->tableQuery(table)->open();
+    showGridsTable.dismiss();
     ui.DBGrid1->setDataSource(DataModule2->tableSource(table));
     DataModule2->setShownSource(ui.DBGrid1->dataSource());
     ui.DBGrid1->setAccessibleName(ui.RadioGroup1->items().at(table));

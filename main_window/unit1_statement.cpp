@@ -193,6 +193,10 @@ void TForm1::Button7Click(QObject*) {
         tableQuery->close();
         tableQuery->open();
     }
+    // What the user has run is the user's own change: from now on the panel's record is compared with
+    // the record as the run left it.
+    if (!m_panelRecord.isEmpty())
+        m_panelRecord = storedRecord(ui, m_panelRecord.key()).value_or(PanelRecord());
 }
 
 // The statement names the highlighted record and, in change mode, writes every field from the panel:

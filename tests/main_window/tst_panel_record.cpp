@@ -43,6 +43,7 @@ private slots:
     void panelsOwnRecordUnchangedSaysNothing();
     void anotherUsersCommittedChangeIsNamed();
     void recordDeletedByAnotherUserIsSaid();
+    void theUsersOwnRunIsNoOtherUsersChange();
 
 private:
     // The table, its record at `row` made current, then the mode, as the user picks them.
@@ -235,6 +236,33 @@ void PanelRecordTest::recordDeletedByAnotherUserIsSaid() {
                                         "панель была заполнена.")
                              .arg(key)});
     QCOMPARE(ui().Edit1->text(), "UPDATE mesto SET MESTO='Атлантида' WHERE KEY_MESTO=" + key);
+}
+
+void PanelRecordTest::theUsersOwnRunIsNoOtherUsersChange() {
+    fillPanel(hero, 1, change);
+    const QString key = ui().Edit2->text();
+    ui().Edit4->setText(QStringLiteral("Другой ник"));
+    ui().Button6->click();
+    ui().Button7->click();
+    QVERIFY(m_app->dialogs().texts(Kind::Error).isEmpty());
+    // The run left the grid on its first record; back to the panel's record.
+    DataModule2->IBQuery1->setCurrentRow(1);
+    QCOMPARE(DataModule2->IBQuery1->currentText(0), key);
+    QCOMPARE(DataModule2->IBQuery1->currentText(2), QStringLiteral("Другой ник"));
+
+    ui().Button6->click();
+    QVERIFY(m_app->dialogs().texts(Kind::Message).isEmpty());
+    QVERIFY(ui().Edit1->text().endsWith(" WHERE KEY_HERO=" + key));
+
+    // Another user's change after the run is still named.
+    TestSession other(m_app->catalogue().settings());
+    other.run(QStringLiteral("update hero set fio = 'Другое имя' where key_hero = %1").arg(key));
+    other.transaction.commit();
+    ui().Button6->click();
+    QCOMPARE(m_app->dialogs().texts(Kind::Message),
+             QStringList{QStringLiteral("Запись с ключом %1 изменилась в базе данных после того, как панель была "
+                                        "заполнена; изменены поля: FIO. Запрос запишет в них значения панели.")
+                             .arg(key)});
 }
 
 QTEST_MAIN(PanelRecordTest)

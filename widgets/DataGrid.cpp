@@ -78,6 +78,13 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         QWidget::focusNextPrevChild(!backwards);
         return;
     }
+    // Ctrl+End goes to the dataset's last record, reading the rest as the last-record button does; Qt's
+    // own would stop at the last row read so far.
+    Query* query = m_model->query();
+    if (event->key() == Qt::Key_End && event->modifiers() == Qt::ControlModifier && query && query->isOpen()) {
+        guarded([query] { query->last(); })();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

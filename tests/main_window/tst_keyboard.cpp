@@ -52,6 +52,7 @@ private slots:
     void ctrlTabLeavesTheGridWhereTabMovesBetweenCells();
     void tabWalksTheCurrentRecordOnlyThenLeavesTheGrid();
     void arrowsAndPagesStillMoveBetweenRecords();
+    void ctrlEndReadsOnToTheLastRecord();
     void tabLeavesTheNotes();
     void keysShowAndRunTheStatementWithCaptionsUnchanged();
     void everyInputIsNamedAfterItsLabel();
@@ -197,6 +198,26 @@ void KeyboardTest::arrowsAndPagesStillMoveBetweenRecords() {
     QCOMPARE(heroes->currentRow(), heroes->rowCount() - 1);
     QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(heroes->currentRow(), 0);
+}
+
+void KeyboardTest::ctrlEndReadsOnToTheLastRecord() {
+    AppFixture::runStatement(QStringLiteral("execute block as declare n integer = 0; begin while (n < %1) do begin "
+                                            "insert into mesto values (gen_id(n_mesto, 1), 'Место ' || :n); "
+                                            "n = n + 1; end end")
+                                 .arg(Query::chunkSize + 10));
+    ui().RadioGroup1->pick(mesto);
+    Query* places = DataModule2->IBQuery2;
+    QCOMPARE(places->fetchState(), Query::FetchState::Partial);
+    DataGrid* grid = ui().DBGrid1;
+    grid->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(places->fetchState(), Query::FetchState::Complete);
+    QCOMPARE(places->currentRow(), places->rowCount() - 1);
+    QCOMPARE(grid->currentIndex().row(), places->currentRow());
+    QCOMPARE(places->currentText(1), QStringLiteral("Место %1").arg(Query::chunkSize + 9));
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(places->currentRow(), 0);
 }
 
 void KeyboardTest::tabLeavesTheNotes() {

@@ -1,9 +1,11 @@
 #include "Program.h"
 
+#include "CatalogueCheck.h"
 #include "CatalogueCreator.h"
 #include "Configuration.h"
 #include "Dialogs.h"
 #include "HandlerGuard.h"
+#include "RunningCopy.h"
 #include "ShutdownSignals.h"
 #include "WindowPlacement.h"
 #include "unit1.h"
@@ -19,16 +21,57 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+const QString alreadyOpenText = QStringLiteral("Каталог уже открыт другой копией программы.");
+
+// The window that a later copy of the program calls forward: a dialog that the main window waits on,
+// or the main window.
+void bringToFront() {
+    QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : Form1;
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+// A delivered catalogue that a start cut off, or an older version, left as no catalogue: with the
+// user's leave it is set aside, never deleted, and made anew. True when there is to be a new one.
+bool setAsideWhenNoCatalogue(const ConnectionSettings& settings) {
+    const QString problem = CatalogueCheck::problem(settings);
+    if (problem.isEmpty())
+        return false;
+    const QString path = settings.databaseName;
+    const QString aside = CatalogueCreator::freeAsideName(path);
+    if (!Dialogs::instance().confirm(
+            QStringLiteral("Файл каталога %1 не открывается как каталог: %2\n\nСохранить его под именем %3 и "
+                           "создать каталог заново?")
+                .arg(QDir::toNativeSeparators(path), problem, QFileInfo(aside).fileName())))
+        return false;
+    try {
+        CatalogueCreator::setAside(path, aside);
+    } catch (const std::exception& error) {
+        Dialogs::instance().message(
+            QStringLiteral("Не удалось сохранить каталог %1 под другим именем: %2").arg(path, errorText(error)));
+        return false;
+    }
+    return true;
+}
 
 // The delivered configuration names an embedded catalogue that the first start creates. A quit signal
 // stops the creation between two of its steps, and what was made is removed.
 void createDeliveredCatalogue(const ConnectionSettings& settings, const ShutdownSignals& shutdownSignals) {
-    if (settings.databaseName != Configuration::deliveredDatabasePath() || QFile::exists(settings.databaseName))
+    if (settings.databaseName != Configuration::deliveredDatabasePath())
+        return;
+    if (QFile::exists(settings.databaseName) && !setAsideWhenNoCatalogue(settings))
+        return;
+    if (shutdownSignals.received())
         return;
     try {
-        QDir().mkpath(QFileInfo(settings.databaseName).absolutePath());
         CatalogueCreator::create(settings.databaseName, settings, CatalogueCreator::Writes::Forced,
                                  [&shutdownSignals] { return shutdownSignals.received(); });
     } catch (const std::exception& error) {
@@ -50,6 +93,18 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
         WindowPlacement::setSettingsFile(Configuration::filePath());
     if (shutdownSignals.received())
         return 0;
+    // The embedded engine gives the catalogue to one process: a second copy would fail at every action.
+    std::unique_ptr<RunningCopy> runningCopy;
+    if (!Connection::isServerName(settings.databaseName)) {
+        if (settings.databaseName == Configuration::deliveredDatabasePath())
+            QDir().mkpath(QFileInfo(settings.databaseName).absolutePath());
+        runningCopy = std::make_unique<RunningCopy>(settings.databaseName, bringToFront);
+        if (!runningCopy->take()) {
+            Dialogs::instance().message(alreadyOpenText);
+            runningCopy->askHolderToComeForward();
+            return 1;
+        }
+    }
     createDeliveredCatalogue(settings, shutdownSignals);
     if (shutdownSignals.received())
         return 0;

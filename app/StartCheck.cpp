@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -37,17 +38,34 @@ bool StartCheck::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::WindowActivate && watched == Form1 && !m_mainWindowActive) {
         m_mainWindowActive = true;
         // After the window's own activation handler.
-        QMetaObject::invokeMethod(this, &StartCheck::mainWindowActive, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &StartCheck::closeMainWindow, Qt::QueuedConnection);
     }
     return false;
 }
 
-void StartCheck::mainWindowActive() {
-    if (m_dialogShown) {
-        say(stderr, QStringLiteral("не пройдена: по пути появились окна сообщений"));
-        QCoreApplication::exit(1);
+void StartCheck::closeMainWindow() {
+    // The activation handler goes on while one of its dialogs is up (the login asked again, an error
+    // report): the window closes once the handler has come back.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(10, this, &StartCheck::closeMainWindow);
         return;
     }
-    say(stdout, QStringLiteral("главное окно «%1» показано").arg(Form1->windowTitle()));
+    if (!Form1)
+        return;
+    // A check that has failed already writes only its failure.
+    if (!m_dialogShown)
+        say(stdout, QStringLiteral("главное окно «%1» показано").arg(Form1->windowTitle()));
     Form1->close();
+}
+
+int StartCheck::verdict(int runStatus) const {
+    if (m_dialogShown) {
+        say(stderr, QStringLiteral("не пройдена: по пути появились окна сообщений"));
+        return 1;
+    }
+    if (!m_mainWindowActive) {
+        say(stderr, QStringLiteral("не пройдена: главное окно не было показано"));
+        return 1;
+    }
+    return runStatus;
 }

@@ -45,5 +45,6 @@ int main(int argc, char* argv[]) {
         startCheck = std::make_unique<StartCheck>();
     QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
-    return Program::run(shutdownSignals);
+    const int status = Program::run(shutdownSignals);
+    return startCheck ? startCheck->verdict(status) : status;
 }

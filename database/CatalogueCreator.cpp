@@ -7,6 +7,7 @@
 #include "SqlScript.h"
 #include "Transaction.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,9 +69,38 @@ void stopWhenRequested(const CatalogueCreator::StopRequest& stopRequested) {
         throw DatabaseError(QStringLiteral("Creating the catalogue was stopped"));
 }
 
-void removeCatalogue(const QString& databasePath) {
-    QFile::remove(databasePath);
-    QDir(CatalogueCreator::filesFolder(databasePath)).removeRecursively();
+// Where a catalogue and its folder are made, until they are whole and moved to their own names.
+QString partName(const QString& path) {
+    return path + QStringLiteral(".part");
+}
+
+void removeParts(const QString& databasePath) {
+    QFile::remove(partName(databasePath));
+    QDir(partName(CatalogueCreator::filesFolder(databasePath))).removeRecursively();
+}
+
+// Makes what was written to `path` (a file, or a folder's entries) reach the disk. Qt syncs a file
+// that it saves, but has no call for one written by the database engine, nor for a folder.
+void syncToDisk(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (!synced)
+        throw DatabaseError(QStringLiteral("Cannot write %1 to the disk").arg(QDir::toNativeSeparators(path)));
+}
+
+void syncFolderToDisk(const QString& folder) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        syncToDisk(QDir(folder).filePath(name));
+    syncToDisk(folder);
+}
+
+void moveIntoPlace(const QString& from, const QString& to) {
+    // Never over something of that name (a file, or a folder left by a start that was cut off).
+    if (QFileInfo::exists(to) || !QDir().rename(from, to))
+        throw DatabaseError(
+            QStringLiteral("Cannot rename %1 to %2").arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)));
 }
 
 } // namespace
@@ -100,6 +132,27 @@ QString CatalogueCreator::filesFolder(const QString& databasePath) {
     return file.absoluteDir().filePath(folderName.arg(file.completeBaseName()));
 }
 
+QString CatalogueCreator::freeAsideName(const QString& databasePath) {
+    const QFileInfo file(databasePath);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+    for (int attempt = 1;; ++attempt) {
+        const QString number = attempt > 1 ? u'-' + QString::number(attempt) : QString();
+        const QString aside = file.absoluteDir().filePath(
+            QStringLiteral("%1.set-aside-%2%3%4").arg(file.completeBaseName(), stamp, number, suffix));
+        if (!QFileInfo::exists(aside) && !QFileInfo::exists(filesFolder(aside)))
+            return aside;
+    }
+}
+
+void CatalogueCreator::setAside(const QString& databasePath, const QString& asidePath) {
+    const QString folder = filesFolder(databasePath);
+    if (QFileInfo::exists(folder))
+        moveIntoPlace(folder, filesFolder(asidePath));
+    if (QFileInfo::exists(databasePath))
+        moveIntoPlace(databasePath, asidePath);
+}
+
 QString CatalogueCreator::schemaScript() {
     return resourceText(QStringLiteral("schema.sql"));
 }
@@ -125,8 +178,29 @@ void CatalogueCreator::runScript(Transaction& transaction, const QString& script
 
 void CatalogueCreator::build(const QString& databasePath, const ConnectionSettings& settings, Writes writes,
                              bool withSample, const StopRequest& stopRequested) {
+    if (exists(databasePath))
+        throw DatabaseError(QStringLiteral("Cannot create the catalogue %1: the file exists")
+                                .arg(QDir::toNativeSeparators(databasePath)));
+    // Made under other names and moved into place when whole, so that a creation cut off (a crash, a
+    // power loss) leaves no half-made catalogue under its name; what an earlier one left is made anew.
+    removeParts(databasePath);
+    // A server's file is out of reach of a rename from here: it is made under its own name.
+    const bool onServer = Connection::isServerName(databasePath);
+    const QString partPath = onServer ? databasePath : partName(databasePath);
+    const QString folder = filesFolder(databasePath);
+    const QString partFolder = partName(folder);
+    if (withSample) {
+        const QFileInfo existing(folder);
+        if (existing.exists() && !existing.isDir())
+            throw DatabaseError(QStringLiteral("Cannot create the folder %1: a file of that name is in the way")
+                                    .arg(QDir::toNativeSeparators(folder)));
+        // A folder of files without its catalogue: a creation cut off between its two renames, or a
+        // catalogue removed by hand. Kept, as the user may have put files there.
+        if (existing.exists())
+            setAside(databasePath, freeAsideName(databasePath));
+    }
     ConnectionSettings creating = settings;
-    creating.databaseName = databasePath;
+    creating.databaseName = partPath;
     creating.loginPrompt = false;
     // The scripts are written for these, whatever the configuration says.
     creating.characterSet = QStringLiteral("WIN1251");
@@ -135,7 +209,6 @@ void CatalogueCreator::build(const QString& databasePath, const ConnectionSettin
     creating.role.clear();
     Connection connection;
     connection.setSettings(creating);
-    // An existing file makes this fail with the server's message before anything is touched.
     connection.createDatabase();
     try {
         stopWhenRequested(stopRequested);
@@ -147,15 +220,27 @@ void CatalogueCreator::build(const QString& databasePath, const ConnectionSettin
         runScript(transaction, schemaScript(), stopRequested);
         if (withSample) {
             runScript(transaction, sampleScript(), stopRequested);
-            installFiles(transaction, filesFolder(databasePath), stopRequested);
+            installFiles(transaction, folder, partFolder, stopRequested);
         }
         stopWhenRequested(stopRequested);
         transaction.commit();
         connection.close();
         setWrites(creating, writes);
+        const bool durable = writes == Writes::Forced;
+        if (durable && !onServer)
+            syncToDisk(partPath);
+        if (durable && withSample)
+            syncFolderToDisk(partFolder);
+        // The folder first: a catalogue under its name always finds its files.
+        if (withSample)
+            moveIntoPlace(partFolder, folder);
+        if (!onServer)
+            moveIntoPlace(partPath, databasePath);
+        if (durable && !onServer)
+            syncToDisk(QFileInfo(databasePath).absolutePath());
     } catch (...) {
         connection.close();
-        removeCatalogue(databasePath);
+        removeParts(databasePath);
         throw;
     }
 }
@@ -164,11 +249,14 @@ void CatalogueCreator::setWrites(const ConnectionSettings& settings, Writes writ
     Connection::setForcedWrites(settings, writes == Writes::Forced);
 }
 
-// The sample rows name their picture and notes files bare; this writes the files and stores their full paths.
-void CatalogueCreator::installFiles(Transaction& transaction, const QString& folder, const StopRequest& stopRequested) {
-    if (!QDir().mkpath(folder))
-        throw DatabaseError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+// The sample rows name their picture and notes files bare; this writes the files into `partFolder` and stores
+// their full paths in `folder`, where they will be.
+void CatalogueCreator::installFiles(Transaction& transaction, const QString& folder, const QString& partFolder,
+                                    const StopRequest& stopRequested) {
+    if (!QDir().mkpath(partFolder))
+        throw DatabaseError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(partFolder)));
     const QDir dir(folder);
+    const QDir partDir(partFolder);
 
     Query heroes(&transaction);
     heroes.setSql(QStringLiteral("select key_hero, nic, foto, prim from hero"));
@@ -182,20 +270,22 @@ void CatalogueCreator::installFiles(Transaction& transaction, const QString& fol
         const int key = heroes.value(row, 0).toInt();
         QVariant photo;
         if (!heroes.isNull(row, 2)) {
-            photo = QDir::toNativeSeparators(dir.filePath(heroes.displayText(row, 2)));
-            if (!emblem(heroes.displayText(row, 1), key).save(photo.toString(), "BMP"))
-                throw DatabaseError(QStringLiteral("Cannot write the picture %1").arg(photo.toString()));
+            const QString name = heroes.displayText(row, 2);
+            const QString written = partDir.filePath(name);
+            if (!emblem(heroes.displayText(row, 1), key).save(written, "BMP"))
+                throw DatabaseError(
+                    QStringLiteral("Cannot write the picture %1").arg(QDir::toNativeSeparators(written)));
+            photo = QDir::toNativeSeparators(dir.filePath(name));
         }
         QVariant notes;
         if (!heroes.isNull(row, 3)) {
             const QString name = heroes.displayText(row, 3);
-            notes = QDir::toNativeSeparators(dir.filePath(name));
-            QFile::remove(notes.toString());
-            if (!QFile::copy(QStringLiteral(":/database/notes/") + name, notes.toString()))
-                throw DatabaseError(QStringLiteral("Cannot write the notes %1").arg(notes.toString()));
+            const QString written = partDir.filePath(name);
+            if (!QFile::copy(QStringLiteral(":/database/notes/") + name, written))
+                throw DatabaseError(QStringLiteral("Cannot write the notes %1").arg(QDir::toNativeSeparators(written)));
             // Resources are read-only; the copy keeps that mode.
-            QFile::setPermissions(notes.toString(),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            QFile::setPermissions(written, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            notes = QDir::toNativeSeparators(dir.filePath(name));
         }
         if (photo.isNull() && notes.isNull())
             continue;

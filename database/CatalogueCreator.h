@@ -22,9 +22,13 @@ public:
     using StopRequest = std::function<bool()>;
 
     // Creates the database file `databasePath`, connecting as the user of `settings` over a WIN1251
-    // connection in dialect 3, which the scripts are written for, without a login prompt. Fails
-    // when the file exists; a creation that fails later removes what it made. Throws
-    // DatabaseError. Drawing the pictures needs a QGuiApplication.
+    // connection in dialect 3, which the scripts are written for, without a login prompt. The file
+    // and its folder of files are made under names ending in ".part" and renamed to their own when
+    // whole (forced writes: synced to the disk first), so that a creation cut off at any moment
+    // leaves neither under its name; a later creation replaces what one cut off left (a database on
+    // a server is made under its own name, which only the server could rename). Fails when
+    // the file exists; a creation that fails later removes what it made. Throws DatabaseError.
+    // Drawing the pictures needs a QGuiApplication.
     static void create(const QString& databasePath, const ConnectionSettings& settings, Writes writes = Writes::Forced,
                        const StopRequest& stopRequested = {});
     // The same database without any rows, pictures or notes.
@@ -32,6 +36,12 @@ public:
                             Writes writes = Writes::Forced);
 
     static bool exists(const QString& databasePath);
+    // A name beside `databasePath` that neither a file nor a folder of files has yet, to set the
+    // catalogue aside under: "SUPERHERO.set-aside-20240131-093000.FDB".
+    static QString freeAsideName(const QString& databasePath);
+    // Renames the file `databasePath` and its folder of files, those of them that exist, to
+    // `asidePath` and its folder of files. Throws DatabaseError.
+    static void setAside(const QString& databasePath, const QString& asidePath);
     // Where create() puts the pictures and notes of `databasePath`.
     static QString filesFolder(const QString& databasePath);
 
@@ -48,5 +58,6 @@ public:
 private:
     static void build(const QString& databasePath, const ConnectionSettings& settings, Writes writes, bool withSample,
                       const StopRequest& stopRequested);
-    static void installFiles(Transaction& transaction, const QString& folder, const StopRequest& stopRequested);
+    static void installFiles(Transaction& transaction, const QString& folder, const QString& partFolder,
+                             const StopRequest& stopRequested);
 };

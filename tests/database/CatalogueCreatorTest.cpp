@@ -34,6 +34,7 @@ private slots:
     void failedCreationLeavesNothing();
     void stoppedCreationLeavesNothing_data();
     void stoppedCreationLeavesNothing();
+    void creationCutOffIsMadeAnewBesideWhatItLeft();
     void filesFolder_data();
     void filesFolder();
 
@@ -248,6 +249,34 @@ void CatalogueCreatorTest::stoppedCreationLeavesNothing() {
     }
     QVERIFY(!CatalogueCreator::exists(path));
     QVERIFY(!QFileInfo::exists(CatalogueCreator::filesFolder(path)));
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.part")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// What a creation killed part-way left (its catalogue and folder under their temporary names, or a
+// folder of files whose catalogue never came) stands in the way of no later creation; a folder under
+// the catalogue's own name is kept under another, as the user may have put files into it.
+void CatalogueCreatorTest::creationCutOffIsMadeAnewBesideWhatItLeft() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cut.fdb"));
+    const QString files = CatalogueCreator::filesFolder(path);
+    const auto put = [](const QString& file, const QByteArray& bytes) {
+        QFile written(file);
+        return QDir().mkpath(QFileInfo(file).absolutePath()) && written.open(QIODevice::WriteOnly) &&
+               written.write(bytes) == bytes.size();
+    };
+    QVERIFY(put(path + QStringLiteral(".part"), "half a database"));
+    QVERIFY(put(files + QStringLiteral(".part/batman.bmp"), "half a picture"));
+    QVERIFY(put(files + QStringLiteral("/mine.txt"), "the user's own"));
+
+    CatalogueCreator::create(path, m_catalogue->settings(), CatalogueCreator::Writes::Buffered);
+
+    const QStringList asides = QDir(folder.path()).entryList({QStringLiteral("cut.set-aside-*_files")}, QDir::Dirs);
+    QCOMPARE(asides.size(), 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+             (QStringList{"cut.fdb", asides.front(), "cut_files"}));
+    QCOMPARE(QDir(folder.filePath(asides.front())).entryList(QDir::Files), QStringList{"mine.txt"});
+    QVERIFY(!QFileInfo::exists(QDir(files).filePath(QStringLiteral("mine.txt"))));
+    QVERIFY(QImageReader(QDir(files).filePath(QStringLiteral("batman.bmp"))).canRead());
 }
 
 void CatalogueCreatorTest::filesFolder_data() {

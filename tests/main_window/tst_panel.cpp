@@ -168,6 +168,7 @@ private slots:
     void keyboardPickFillsTheKeyEdit_data();
     void keyboardPickFillsTheKeyEdit();
     void keyboardPicksGiveAnInsertThatRuns();
+    void pickFromANameEditsListLeavesTheKeyboardOnTheCombo();
     void keyFilterOnTheNameFields_data();
     void keyFilterOnTheNameFields();
     void cancelledFileDialogsChangeNothing();
@@ -813,6 +814,27 @@ void PanelTest::keyboardPicksGiveAnInsertThatRuns() {
     added.open();
     QCOMPARE((QStringList{added.currentText(0), added.currentText(1), added.currentText(2), added.currentText(3)}),
              keys);
+}
+
+void PanelTest::pickFromANameEditsListLeavesTheKeyboardOnTheCombo() {
+    start();
+    showHero(QStringLiteral("Бэтмен"), Change);
+    LookupComboBox* box = ui().DBLookupComboBox2;
+    ui().Edit14->setFocus();
+    QTest::keyClick(ui().Edit14, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!ui().Edit14->isVisible());
+    QCOMPARE(ui().Edit7->text(), keyOf("sposobnost", box->text()));
+
+    // The name edit that had the keyboard is gone: the combo with the pick has it now, not the next row.
+    QCOMPARE(Form1->focusWidget(), box);
+    const QString picked = box->text();
+    QTest::keyClick(Form1->focusWidget(), Qt::Key_Down);
+    QVERIFY(box->text() != picked);
+    QCOMPARE(ui().Edit7->text(), keyOf("sposobnost", box->text()));
+    QVERIFY(errors().isEmpty());
 }
 
 void PanelTest::keyFilterOnTheNameFields_data() {

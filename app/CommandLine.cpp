@@ -9,6 +9,8 @@
 namespace {
 
 const QString startCheckName = QStringLiteral("start-check");
+const QString exportName = QStringLiteral("export");
+const QString printName = QStringLiteral("print");
 
 // The options of both readings; Qt's own descriptions of --help and --version come in Russian once Qt's
 // translation is installed.
@@ -20,6 +22,37 @@ void describe(QCommandLineParser& parser) {
         startCheckName,
         QStringLiteral("Проверка запуска без пользователя: ответить OK в окне входа и закрыть главное окно, как только "
                        "оно показано; код возврата 1, если появилось другое окно сообщения.")));
+    parser.addOption(QCommandLineOption(
+        exportName,
+        QStringLiteral("Записать таблицу в ФАЙЛ без окон: CSV (разделитель «;», UTF-8) или XLSX по расширению "
+                       "файла. ТАБЛИЦА: hero, mesto, sposobnost, vselennay или alias. Код возврата 0, если файл "
+                       "записан, иначе 1."),
+        QStringLiteral("ТАБЛИЦА")));
+    parser.addOption(QCommandLineOption(printName,
+                                        QStringLiteral("Напечатать таблицу в ФАЙЛ.pdf без окон, как при печати из "
+                                                       "программы. Код возврата 0, если файл записан, иначе 1."),
+                                        QStringLiteral("ТАБЛИЦА")));
+    parser.addPositionalArgument(QStringLiteral("ФАЙЛ"), QStringLiteral("Файл для --export и --print."),
+                                 QStringLiteral("[ФАЙЛ]"));
+}
+
+// The table to write out, when the command line asks for one; `problem` says what is wrong with the ask.
+std::optional<CommandLine::TableRequest> tableRequest(const QCommandLineParser& parser, QString* problem) {
+    const bool exporting = parser.isSet(exportName);
+    const bool printing = parser.isSet(printName);
+    if (!exporting && !printing)
+        return std::nullopt;
+    if (exporting && printing) {
+        *problem = QStringLiteral("--export и --print не задаются вместе.");
+        return std::nullopt;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        *problem = files.isEmpty() ? QStringLiteral("Не задан файл для --%1.").arg(exporting ? exportName : printName)
+                                   : QStringLiteral("Неожиданный аргумент «%1».").arg(files.at(1));
+        return std::nullopt;
+    }
+    return CommandLine::TableRequest{printing, parser.value(exporting ? exportName : printName), files.constFirst()};
 }
 
 // The options that the QApplication takes out of the command line for itself (the QGuiApplication's,
@@ -44,6 +77,9 @@ void letQtOptionsThrough(QCommandLineParser& parser) {
 QString refusal(QCommandLineParser& parser, const QStringList& arguments) {
     if (!parser.parse(arguments))
         return parser.errorText();
+    // The file of --export and --print is looked at with them.
+    if (parser.isSet(exportName) || parser.isSet(printName))
+        return {};
     if (!parser.positionalArguments().isEmpty())
         return QStringLiteral("Неожиданный аргумент «%1».").arg(parser.positionalArguments().constFirst());
     return {};
@@ -59,7 +95,7 @@ void printError(const QString& text) {
 
 } // namespace
 
-std::optional<int> CommandLine::answerBeforeStart(int argc, char* argv[]) {
+std::optional<int> CommandLine::answerBeforeStart(int argc, char* argv[], std::optional<TableRequest>* request) {
     QCoreApplication application(argc, argv);
     QtTranslations::install();
     QCommandLineParser parser;
@@ -77,10 +113,14 @@ std::optional<int> CommandLine::answerBeforeStart(int argc, char* argv[]) {
             QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
         return 0;
     }
-    if (!problem.isEmpty()) {
-        printError(problem);
+    QString requestProblem;
+    const std::optional<TableRequest> table = tableRequest(parser, &requestProblem);
+    if (!problem.isEmpty() || !requestProblem.isEmpty()) {
+        printError(problem.isEmpty() ? requestProblem : problem);
         return 1;
     }
+    if (request)
+        *request = table;
     return std::nullopt;
 }
 

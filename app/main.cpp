@@ -7,6 +7,7 @@
 #include "QtTranslations.h"
 #include "ShutdownSignals.h"
 #include "StartCheck.h"
+#include "TableOutput.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -18,8 +19,12 @@
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("superheroes"));
     QApplication::setApplicationVersion(QStringLiteral(SUPERHEROES_VERSION));
-    if (const std::optional<int> status = CommandLine::answerBeforeStart(argc, argv))
+    std::optional<CommandLine::TableRequest> tableRequest;
+    if (const std::optional<int> status = CommandLine::answerBeforeStart(argc, argv, &tableRequest))
         return *status;
+    if (tableRequest)
+        return TableOutput::run(argc, argv, tableRequest->print ? TableOutput::Kind::Print : TableOutput::Kind::Export,
+                                tableRequest->table, tableRequest->file);
 
     QApplication application(argc, argv);
     // As early as the application object allows, so that a quit signal at any step of start-up ends it;

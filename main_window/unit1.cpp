@@ -217,6 +217,7 @@ void TForm1::RadioGroup1Click(QObject*) {
     ui.DBGrid1->setAccessibleName(ui.RadioGroup1->items().at(table));
     const CatalogueTable& shown = *CatalogueTables::ofTable(table);
     CurrentTable = QString::fromLatin1(shown.columns.table);
+    ui.DBGrid1->setTableTitle(QString::fromUtf8(shown.caption), CurrentTable);
     setCaption(ui, ui.Label2, shown.keyCaption);
     setCaption(ui, ui.Label3, shown.nameCaption);
     if (table == CatalogueTables::Hero) {

@@ -10,6 +10,8 @@ packages=(
     qt6-translations-l10n
     # printing and PDF (Qt Print Support comes with qt6-base-dev); XLSX export
     libxlsxwriter-dev
+    # reading back exported workbooks and printed PDFs in the tests
+    unzip poppler-utils
     # the password in the desktop's secret store, and a real keyring and session bus for its tests
     qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus
     # Firebird: client API headers, client library, embedded engine, isql-fb/gsec

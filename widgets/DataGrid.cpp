@@ -1,6 +1,8 @@
 #include "DataGrid.h"
 
 #include "DatasetModel.h"
+#include "GridActions.h"
+#include "GridColumnState.h"
 #include "HandlerGuard.h"
 #include "LongRead.h"
 #include "Query.h"
@@ -24,7 +26,9 @@ DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent), m_link(new DataLink(this)), m_model(new DatasetModel(m_link, this)) {
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl with a click or the arrows extend the selection; the current record still
+    // follows the current cell only, as a plain click moves it.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setWordWrap(false);
 
@@ -59,6 +63,21 @@ DataGrid::DataGrid(QWidget* parent)
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::followGridRow);
     connect(m_link, &DataLink::currentRowChanged, this, &DataGrid::showCurrentRow);
+    new GridActions(this);
+    new GridColumnState(this);
+}
+
+void DataGrid::setTableTitle(const QString& caption, const QString& name) {
+    m_tableCaption = caption;
+    m_tableName = name;
+}
+
+QString DataGrid::tableCaption() const {
+    return m_tableCaption.isEmpty() ? window()->windowTitle() : m_tableCaption;
+}
+
+QString DataGrid::tableName() const {
+    return m_tableName.isEmpty() ? window()->objectName() + u'-' + objectName() : m_tableName;
 }
 
 void DataGrid::doItemsLayout() {

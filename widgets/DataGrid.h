@@ -19,6 +19,14 @@ public:
 
     void setDataSource(DataSource* dataSource) { m_link->setDataSource(dataSource); }
     DataSource* dataSource() const { return m_link->dataSource(); }
+    Query* dataSet() const { return m_link->dataSet(); }
+
+    // What the table shown is called where it is exported or printed: its caption (a printout's
+    // title) and its name (a file's and a sheet's). Until set, the window's title, and the window's
+    // name and the grid's ("Form4-DBGrid1").
+    void setTableTitle(const QString& caption, const QString& name);
+    QString tableCaption() const;
+    QString tableName() const;
 
     // Waits while a long read runs (see the constructor).
     void doItemsLayout() override;
@@ -37,6 +45,8 @@ private:
     void sizeColumns();
     int defaultColumnWidth(const FieldInfo& field) const;
 
+    QString m_tableCaption;
+    QString m_tableName;
     DataLink* m_link;
     // Made after the link, so that it follows each change of the dataset before the grid does.
     DatasetModel* m_model;

@@ -3,10 +3,12 @@
 #include "Connection.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class LongRead;
+class QPrinter;
 class QWidget;
 
 // The one way to every modal interaction. The program runs on the real Qt dialogs (QtDialogs or the
@@ -27,6 +29,12 @@ public:
     // starts in `startFolder`, or in the working folder when that is empty.
     // Returns the chosen full path (the file need not exist), or nothing when cancelled.
     virtual std::optional<QString> openFile(const QString& filter, const QString& startFolder) = 0;
+    // A file-save dialog with the same filter form, offering `suggestedName` (a name or a full path).
+    // Returns the chosen full path, or nothing when cancelled; the dialog asks before replacing a file.
+    virtual std::optional<QString> saveFile(const QString& filter, const QString& suggestedName) = 0;
+    // A print preview of what `paint` paints on `printer`, from which the user prints; the printer's
+    // document name is the preview's subject.
+    virtual void printPreview(QPrinter& printer, const std::function<void(QPrinter& printer)>& paint) = 0;
     // The database login dialog; nothing when cancelled.
     virtual std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) = 0;
     // Shows a secondary window modally and returns when it is closed.

@@ -14,6 +14,8 @@ public:
     bool confirm(const QString& text) override;
     void error(const QString& text) override;
     std::optional<QString> openFile(const QString& filter, const QString& startFolder) override;
+    std::optional<QString> saveFile(const QString& filter, const QString& suggestedName) override;
+    void printPreview(QPrinter& printer, const std::function<void(QPrinter& printer)>& paint) override;
     std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
     // A QDialog runs its own exec(); any other window is made application-modal and waited for until hidden.
     void showModal(QWidget* window) override;

@@ -89,6 +89,9 @@ void CommandLineTest::helpNeedsNoDisplayAndIsRussian() {
         QStringLiteral("Показать сведения о версии."),
         QStringLiteral("--start-check"),
         QStringLiteral("Проверка запуска"),
+        QStringLiteral("--export <ТАБЛИЦА>"),
+        QStringLiteral("--print <ТАБЛИЦА>"),
+        QStringLiteral("ФАЙЛ                Файл для --export и --print."),
     };
     for (const QString& text : expected)
         QVERIFY2(run.out.contains(text), qPrintable(QStringLiteral("«%1» is missing from:\n%2").arg(text, run.out)));

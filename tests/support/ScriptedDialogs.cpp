@@ -2,6 +2,8 @@
 
 #include "LongRead.h"
 
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 ScriptedDialogs::Scope::Scope() {
@@ -41,6 +43,25 @@ std::optional<QString> ScriptedDialogs::openFile(const QString& filter, const QS
     const bool unanswered = openFileAnswers.isEmpty();
     m_calls.append({Kind::OpenFile, filter, startFolder, unanswered});
     return unanswered ? std::nullopt : openFileAnswers.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(const QString& filter, const QString& suggestedName) {
+    const bool unanswered = saveFileAnswers.isEmpty();
+    m_calls.append({Kind::SaveFile, filter, suggestedName, unanswered});
+    return unanswered ? std::nullopt : saveFileAnswers.dequeue();
+}
+
+void ScriptedDialogs::printPreview(QPrinter& printer, const std::function<void(QPrinter& printer)>& paint) {
+    // The pages are counted as a PDF counts them: a PDF is painted somewhere in any case.
+    QTemporaryDir folder;
+    // A printer that changes its output format starts again from its default page.
+    const QPageLayout page = printer.pageLayout();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(page);
+    printer.setOutputFileName(printPreviewPdf.isEmpty() ? folder.filePath(QStringLiteral("preview.pdf"))
+                                                        : printPreviewPdf);
+    paint(printer);
+    m_calls.append({Kind::PrintPreview, printer.docName(), {}, false});
 }
 
 std::optional<Connection::LoginAnswer> ScriptedDialogs::login(const QString& databaseName, const QString& userName) {
@@ -88,8 +109,8 @@ QStringList ScriptedDialogs::texts(Kind kind) const {
 }
 
 QStringList ScriptedDialogs::unexpected() const {
-    static const char* const kindNames[kindCount] = {"message",     "confirmation", "error report",
-                                                     "file dialog", "login dialog", "window"};
+    static const char* const kindNames[kindCount] = {"message",      "confirmation", "error report", "file dialog",
+                                                     "login dialog", "window",       "save dialog",  "print preview"};
     QStringList lines;
     for (qsizetype n = 0; n < m_calls.size(); ++n) {
         const Call& call = m_calls.at(n);
@@ -104,6 +125,7 @@ QStringList ScriptedDialogs::unexpected() const {
     };
     left(confirmAnswers.size(), "confirmation answer(s)");
     left(openFileAnswers.size(), "file dialog answer(s)");
+    left(saveFileAnswers.size(), "save dialog answer(s)");
     left(loginAnswers.size(), "login answer(s)");
     left(cancelAfterSlices.size(), "cancelled long read(s)");
     return lines;

@@ -25,14 +25,14 @@
 //     QCOMPARE(dialogs->texts(ScriptedDialogs::Kind::Error), QStringList{"Empty SQL Statement."});
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Message, Confirm, Error, OpenFile, Login, ShowModal };
+    enum class Kind { Message, Confirm, Error, OpenFile, Login, ShowModal, SaveFile, PrintPreview };
 
     struct Call {
         Kind kind;
-        // Message, Confirm, Error: the text; OpenFile: the filter; Login: the database name;
-        // ShowModal: the window's object name.
+        // Message, Confirm, Error: the text; OpenFile, SaveFile: the filter; Login: the database name;
+        // ShowModal: the window's object name; PrintPreview: the printer's document name.
         QString text;
-        // OpenFile: the start folder; Login: the user name offered.
+        // OpenFile: the start folder; SaveFile: the name offered; Login: the user name offered.
         QString detail;
         // The queue was empty and the default answer was given.
         bool unanswered = false;
@@ -58,6 +58,9 @@ public:
     bool confirm(const QString& text) override;
     void error(const QString& text) override;
     std::optional<QString> openFile(const QString& filter, const QString& startFolder) override;
+    std::optional<QString> saveFile(const QString& filter, const QString& suggestedName) override;
+    // Paints into printPreviewPdf when it is set (as PDF), and records the pages painted.
+    void printPreview(QPrinter& printer, const std::function<void(QPrinter& printer)>& paint) override;
     std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
     void showModal(QWidget* window) override;
     bool longRead(LongRead& read) override;
@@ -80,6 +83,9 @@ public:
 
     QQueue<bool> confirmAnswers;
     QQueue<std::optional<QString>> openFileAnswers;
+    QQueue<std::optional<QString>> saveFileAnswers;
+    // Where a print preview paints its pages, as a PDF; nowhere when empty.
+    QString printPreviewPdf;
     QQueue<std::optional<Connection::LoginAnswer>> loginAnswers;
     // The windows shown through showModal(), in order.
     QList<QPointer<QWidget>> shownWindows;
@@ -91,7 +97,7 @@ public:
     QList<LongReadRun> longReads;
 
 private:
-    static constexpr int kindCount = int(Kind::ShowModal) + 1;
+    static constexpr int kindCount = int(Kind::PrintPreview) + 1;
 
     QList<Call> m_calls;
     // For each kind, how many calls (of all kinds) had been recorded when the test last looked at it.

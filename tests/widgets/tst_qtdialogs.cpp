@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +24,7 @@ private slots:
     void boxesAreAtLeastAsWideAsTheirTitle_data();
     void boxesAreAtLeastAsWideAsTheirTitle();
     void showModalWaitsUntilTheWindowCloses();
+    void printPreviewPaintsThePagesItShows();
 
 private:
     // Runs `inspect` on the message box that the next modal call puts up, then presses `key` in it.
@@ -140,6 +144,29 @@ void TestQtDialogs::showModalWaitsUntilTheWindowCloses() {
     QVERIFY(modalWhileShown);
     QVERIFY(!window.isVisible());
     QVERIFY(!window.isModal());
+}
+
+void TestQtDialogs::printPreviewPaintsThePagesItShows() {
+    QPrinter printer;
+    printer.setDocName(QStringLiteral("Супер герои"));
+    QString title;
+    QTimer::singleShot(0, qApp, [&title] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        title = preview->windowTitle();
+        preview->reject();
+    });
+    int paintedPages = 0;
+    QtDialogs().printPreview(printer, [&paintedPages](QPrinter& target) {
+        QPainter painter(&target);
+        painter.drawText(100, 100, QStringLiteral("Страница 1"));
+        target.newPage();
+        painter.drawText(100, 100, QStringLiteral("Страница 2"));
+        paintedPages = 2;
+    });
+    QCOMPARE(paintedPages, 2);
+    QCOMPARE(title, QStringLiteral("Предварительный просмотр: Супер герои"));
 }
 
 QTEST_MAIN(TestQtDialogs)

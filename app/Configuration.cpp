@@ -20,9 +20,12 @@ const QString dialectKey = QStringLiteral("Database/SQLDialect");
 const QString promptKey = QStringLiteral("Database/LoginPrompt");
 const QString roleKey = QStringLiteral("Database/Role");
 const QString lockTimeoutKey = QStringLiteral("Database/LockTimeout");
-const QStringList allKeys = {databaseKey, userKey,   passwordKey, charsetKey,
-                             dialectKey,  promptKey, roleKey,     lockTimeoutKey};
+const QString networkTimeoutKey = QStringLiteral("Database/NetworkTimeout");
+const QStringList allKeys = {databaseKey, userKey, passwordKey,    charsetKey,       dialectKey,
+                             promptKey,   roleKey, lockTimeoutKey, networkTimeoutKey};
 constexpr int maxLockTimeout = 32767;
+// The client library takes the connect timeout as a 16-bit count of seconds.
+constexpr int maxNetworkTimeout = 32766;
 
 constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions ownerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -115,6 +118,15 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
             report(lockTimeoutKey, QStringLiteral("нужно целое число секунд от 0 до %1").arg(maxLockTimeout),
                    QString::number(defaults.lockTimeout));
     }
+    settings.networkTimeout = defaults.networkTimeout;
+    if (file.contains(networkTimeoutKey)) {
+        // A silent server is always given up at some time: 0 would wait forever.
+        if (const std::optional<int> seconds = integerIn(rawValue(file, networkTimeoutKey), 1, maxNetworkTimeout))
+            settings.networkTimeout = *seconds;
+        else
+            report(networkTimeoutKey, QStringLiteral("нужно целое число секунд от 1 до %1").arg(maxNetworkTimeout),
+                   QString::number(defaults.networkTimeout));
+    }
     return settings;
 }
 
@@ -156,6 +168,7 @@ bool writeDelivered(const QString& path, const ConnectionSettings& defaults) {
     file.setValue(promptKey, defaults.loginPrompt);
     file.setValue(roleKey, defaults.role);
     file.setValue(lockTimeoutKey, defaults.lockTimeout);
+    file.setValue(networkTimeoutKey, defaults.networkTimeout);
     file.sync();
     return file.status() == QSettings::NoError;
 }

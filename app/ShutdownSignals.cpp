@@ -2,6 +2,7 @@
 
 #include "FirebirdClient.h"
 #include "LongRead.h"
+#include "ServerCall.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -82,6 +83,12 @@ void ShutdownSignals::closeProgram() {
     // handler that reads: that read is cancelled, and the program closes once the handler is done.
     if (LongRead::isRunning()) {
         LongRead::cancelRunning();
+        QTimer::singleShot(0, this, &ShutdownSignals::closeProgram);
+        return;
+    }
+    // So does the wait for a silent server: it is given up, and the action ends as the link lost.
+    if (ServerCall::isWaiting()) {
+        ServerCall::giveUp();
         QTimer::singleShot(0, this, &ShutdownSignals::closeProgram);
         return;
     }

@@ -5,6 +5,7 @@
 #include "FormFont.h"
 #include "Program.h"
 #include "QtTranslations.h"
+#include "ServerCall.h"
 #include "ShutdownSignals.h"
 #include "StartCheck.h"
 #include "TableOutput.h"
@@ -14,6 +15,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -51,5 +53,12 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
     const int status = Program::run(shutdownSignals);
-    return startCheck ? startCheck->verdict(status) : status;
+    const int result = startCheck ? startCheck->verdict(status) : status;
+    // A connect to a silent server that was given up may still wait in the client library, whose
+    // clean-up at exit would wait for it too. Nothing is attached then, so the program ends without it.
+    if (ServerCall::callsLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }

@@ -4,9 +4,11 @@
 #include "FirebirdStatus.h"
 #include "Transaction.h"
 
+#include <QScopeGuard>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace Firebird;
@@ -138,24 +140,28 @@ void Connection::readLoginInEffect() {
     m_loginInEffect = {QString(), QString(), m_settings.role};
     status.run(
         [&] {
-            ITransaction* transaction = m_attachment->startTransaction(&status, 0, nullptr);
-            std::unique_ptr<IStatement, decltype(release)> statement(
-                m_attachment->prepare(&status, transaction, 0, "select current_user, current_role from rdb$database",
-                                      m_settings.dialect, IStatement::PREPARE_PREFETCH_METADATA),
-                release);
-            std::unique_ptr<IMessageMetadata, decltype(release)> output(statement->getOutputMetadata(&status), release);
-            std::vector<char> row(output->getMessageLength(&status));
-            statement->execute(&status, transaction, nullptr, nullptr, output.get(), row.data());
-            transaction->commit(&status);
-            const auto text = [&](unsigned field) {
-                // Both are VARCHARs, which are never null.
-                const char* value = row.data() + output->getOffset(&status, field);
-                quint16 length = 0;
-                std::memcpy(&length, value, sizeof length);
-                return m_codec->decode(value + sizeof length, length).trimmed();
-            };
-            m_loginInEffect.user = text(0);
-            m_loginInEffect.roleInEffect = text(1);
+            callServer([&] {
+                ITransaction* transaction = m_attachment->startTransaction(&status, 0, nullptr);
+                std::unique_ptr<IStatement, decltype(release)> statement(
+                    m_attachment->prepare(&status, transaction, 0,
+                                          "select current_user, current_role from rdb$database", m_settings.dialect,
+                                          IStatement::PREPARE_PREFETCH_METADATA),
+                    release);
+                std::unique_ptr<IMessageMetadata, decltype(release)> output(statement->getOutputMetadata(&status),
+                                                                            release);
+                std::vector<char> row(output->getMessageLength(&status));
+                statement->execute(&status, transaction, nullptr, nullptr, output.get(), row.data());
+                transaction->commit(&status);
+                const auto text = [&](unsigned field) {
+                    // Both are VARCHARs, which are never null.
+                    const char* value = row.data() + output->getOffset(&status, field);
+                    quint16 length = 0;
+                    std::memcpy(&length, value, sizeof length);
+                    return m_codec->decode(value + sizeof length, length).trimmed();
+                };
+                m_loginInEffect.user = text(0);
+                m_loginInEffect.roleInEffect = text(1);
+            });
         },
         m_codec.get());
 }
@@ -188,10 +194,37 @@ void Connection::setForcedWrites(const ConnectionSettings& settings, bool forced
     });
 }
 
+namespace {
+
+// An attachment being made on a worker thread. The wait for it may be given up while the client
+// library still waits on a silent server; the attachment that it makes after that is let go.
+struct PendingAttachment {
+    std::mutex mutex;
+    IAttachment* attachment = nullptr;
+    bool abandoned = false;
+
+    void take(IAttachment* made) {
+        const std::lock_guard lock(mutex);
+        if (abandoned)
+            made->release();
+        else
+            attachment = made;
+    }
+    void abandon() {
+        const std::lock_guard lock(mutex);
+        abandoned = true;
+        if (attachment)
+            attachment->release();
+        attachment = nullptr;
+    }
+};
+
+} // namespace
+
 void Connection::attach(const QString& userName, const QString& password, bool create) {
     FirebirdStatus status(m_master);
     ParameterBlock dpb;
-    Provider provider;
+    const bool onServer = isServerName(m_settings.databaseName);
     try {
         status.run(
             [&] {
@@ -204,15 +237,41 @@ void Connection::attach(const QString& userName, const QString& password, bool c
                     dpb->insertInt(&status, isc_dpb_page_size, 8192);
                     dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
                 }
-                provider.reset(m_master->getDispatcher());
-                const QByteArray name = m_settings.databaseName.toUtf8();
-                m_attachment = create
-                                   ? provider->createDatabase(&status, name.constData(), dpb->getBufferLength(&status),
-                                                              dpb->getBuffer(&status))
-                                   : provider->attachDatabase(&status, name.constData(), dpb->getBufferLength(&status),
-                                                              dpb->getBuffer(&status));
+                // The client's own bound on the connect, a second after the program's own, so that the
+                // worker below also ends by itself.
+                if (onServer)
+                    dpb->insertInt(&status, isc_dpb_connect_timeout, m_settings.networkTimeout + 1);
             },
             m_codec.get());
+        const auto* bytes = dpb->getBuffer(&status);
+        const std::vector<unsigned char> parameters(bytes, bytes + dpb->getBufferLength(&status));
+        const QByteArray name = m_settings.databaseName.toUtf8();
+        auto pending = std::make_shared<PendingAttachment>();
+        // Owns all it uses: on a silent server it may outlive the wait for it.
+        const auto attachNow = [master = m_master, pending, parameters, name, create] {
+            const Provider provider(master->getDispatcher());
+            ThrowStatusWrapper status(master->getStatus());
+            const auto dispose = qScopeGuard([&status] { status.dispose(); });
+            const auto length = static_cast<unsigned>(parameters.size());
+            pending->take(create ? provider->createDatabase(&status, name.constData(), length, parameters.data())
+                                 : provider->attachDatabase(&status, name.constData(), length, parameters.data()));
+        };
+        try {
+            status.run(
+                [&] {
+                    if (onServer)
+                        ServerCall::run(nullptr, networkTimeout(), attachNow);
+                    else
+                        attachNow();
+                },
+                m_codec.get());
+        } catch (const ServerCall::GivenUp& given) {
+            pending->abandon();
+            throw ErrorExplanation::withSentence(
+                ErrorExplanation::sentence(DatabaseError(QString(), {isc_network_error})),
+                FirebirdStatus::givenUpError(given));
+        }
+        m_attachment = pending->attachment;
     } catch (const DatabaseError& error) {
         // Creating the catalogue has its own failures, which these sentences would misname.
         throw create ? error : ErrorExplanation::explained(error);
@@ -224,8 +283,21 @@ void Connection::attach(const QString& userName, const QString& password, bool c
         } catch (const DatabaseError&) {
             close();
             throw;
+        } catch (const ServerCall::GivenUp& given) {
+            letGo();
+            throw ErrorExplanation::withSentence(
+                ErrorExplanation::sentence(DatabaseError(QString(), {isc_network_error})),
+                FirebirdStatus::givenUpError(given));
         }
     }
+}
+
+void Connection::callServer(const std::function<void()>& call, std::chrono::milliseconds limit) const {
+    if (!m_attachment || !isServerName(m_settings.databaseName)) {
+        call();
+        return;
+    }
+    ServerCall::run(m_attachment, std::min(limit, networkTimeout()), call);
 }
 
 DatabaseError Connection::interpret(const DatabaseError& error) {
@@ -260,6 +332,16 @@ void Connection::markLost() {
     emit lost();
 }
 
+void Connection::letGo() {
+    if (!m_attachment)
+        return;
+    if (m_transaction)
+        m_transaction->abandon();
+    m_attachment->release();
+    m_attachment = nullptr;
+    m_login.reset();
+}
+
 void Connection::close() {
     m_loginAfterLoss.reset();
     m_restorePending = false;
@@ -267,13 +349,28 @@ void Connection::close() {
         return;
     if (m_transaction && m_transaction->isActive())
         m_transaction->end();
+    if (!m_attachment)
+        return;
     FirebirdStatus status(m_master);
+    // A detached attachment is released by the client; what remains of one that failed to detach, or
+    // whose server stayed silent, is released here.
+    bool detached = false;
     try {
-        m_attachment->detach(&status);
-    } catch (const FbException&) {
-        // The attachment is gone either way; what remains of it is released below.
-        m_attachment->release();
+        callServer(
+            [&] {
+                try {
+                    m_attachment->detach(&status);
+                    detached = true;
+                } catch (const FbException&) {
+                    // The attachment is gone either way.
+                }
+            },
+            endLimit);
+    } catch (const ServerCall::GivenUp&) {
+        // Its link is closed already.
     }
+    if (!detached)
+        m_attachment->release();
     m_attachment = nullptr;
     m_login.reset();
 }

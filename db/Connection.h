@@ -6,6 +6,7 @@
 #include "TextCodec.h"
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ public:
     using LoginPrompt = std::function<std::optional<LoginAnswer>(const QString& databaseName, const QString& userName)>;
 
     static constexpr const char* cancelledText = "Operation cancelled at user's request";
+    // The longest the program waits for a silent server when it ends: for the final commit, for the detach.
+    static constexpr std::chrono::milliseconds endLimit{5000};
 
     explicit Connection(QObject* parent = nullptr);
     ~Connection() override;
@@ -71,6 +74,15 @@ public:
     const ErrorExplanation::Login& loginInEffect() const { return m_loginInEffect; }
     // Lets go of a dead attachment and its transaction without asking the server, and says so (lost()).
     void markLost();
+    // Lets go of the attachment without asking the server and without a word, as the program ends.
+    void letGo();
+
+    // Runs a call on the open attachment. On a server it waits at most the network timeout (and at most
+    // `limit`) for the call; a call that was given up has closed the attachment's link and throws
+    // ServerCall::GivenUp. A file of this machine is called directly.
+    void callServer(const std::function<void()>& call,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds::max()) const;
+    std::chrono::milliseconds networkTimeout() const { return std::chrono::seconds(m_settings.networkTimeout); }
 
     Firebird::IMaster* master() const { return m_master; }
     Firebird::IUtil* util() const;

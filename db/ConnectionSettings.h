@@ -15,4 +15,6 @@ struct ConnectionSettings {
     // Seconds a statement waits for a record that another user is changing before it fails;
     // 0 or less fails at once.
     int lockTimeout = 5;
+    // Seconds that a database server may stay silent before the link to it is taken as lost.
+    int networkTimeout = 20;
 };

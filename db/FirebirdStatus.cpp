@@ -32,6 +32,22 @@ QList<qint64> FirebirdStatus::errorCodes(Firebird::IStatus* status) {
     return codes;
 }
 
+void FirebirdStatus::callOnConnection(const std::function<void()>& call) const {
+    m_connection->callServer(call);
+}
+
+DatabaseError FirebirdStatus::givenUpError(const ServerCall::GivenUp& given) {
+    const QString text = given.byUser
+                             ? QStringLiteral("Ожидание ответа сервера прервано.")
+                             : QStringLiteral("Сервер не ответил за %1 с.")
+                                   .arg(std::chrono::duration_cast<std::chrono::seconds>(given.timeout).count());
+    return DatabaseError(text, {isc_net_read_err});
+}
+
+DatabaseError FirebirdStatus::givenUp(const ServerCall::GivenUp& given) const {
+    return m_connection->interpret(givenUpError(given));
+}
+
 DatabaseError FirebirdStatus::failure(Firebird::IStatus* status, const TextCodec* codec) const {
     if (!m_connection)
         return toError(m_master, status, codec);

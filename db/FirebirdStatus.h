@@ -1,8 +1,12 @@
 #pragma once
 
 #include "DatabaseError.h"
+#include "ServerCall.h"
 
 #include <firebird/Interface.h>
+#include <functional>
+#include <optional>
+#include <type_traits>
 
 class Connection;
 class TextCodec;
@@ -21,12 +25,28 @@ public:
 
     Firebird::ThrowStatusWrapper* operator&() { return &m_status; }
 
-    // Runs `call` and rethrows the client's error as DatabaseError.
+    // Runs `call` and rethrows the client's error as DatabaseError. On a connection to a server the
+    // call waits no longer than the network timeout (Connection::callServer); a wait given up ends in
+    // the error of a lost connection.
     template <typename Call> auto run(Call&& call, const TextCodec* codec = nullptr) -> decltype(call()) {
+        using Result = decltype(call());
         try {
-            return call();
+            if (!m_connection)
+                return call();
+            if constexpr (std::is_void_v<Result>) {
+                callOnConnection(call);
+            } else {
+                std::optional<Result> result;
+                callOnConnection([&] { result.emplace(call()); });
+                return std::move(*result);
+            }
         } catch (const Firebird::FbException& error) {
             throw failure(error.getStatus(), codec);
+        } catch (const ServerCall::GivenUp& given) {
+            // Without a connection the caller knows best what a wait given up means.
+            if (!m_connection)
+                throw;
+            throw givenUp(given);
         }
     }
 
@@ -34,7 +54,12 @@ public:
     // The isc_* codes of a status vector, outermost first.
     static QList<qint64> errorCodes(Firebird::IStatus* status);
 
+    // The error of a call to a server that was given up: the link counts as lost.
+    static DatabaseError givenUpError(const ServerCall::GivenUp& given);
+
 private:
+    void callOnConnection(const std::function<void()>& call) const;
+    DatabaseError givenUp(const ServerCall::GivenUp& given) const;
     DatabaseError failure(Firebird::IStatus* status, const TextCodec* codec) const;
 
     Firebird::IMaster* m_master;

@@ -345,13 +345,24 @@ void PreparedStatement::closeCursor() {
         m_cursor = nullptr;
         return;
     }
-    FirebirdStatus status(m_transaction->connection()->master());
+    Connection* connection = m_transaction->connection();
+    FirebirdStatus status(connection->master());
+    // A closed cursor is released by the client; one whose transaction or attachment has gone, or whose
+    // server stayed silent, can only be released here.
+    bool closed = false;
     try {
-        m_cursor->close(&status);
-    } catch (const FbException&) {
-        // A cursor whose transaction or attachment has gone can only be released.
-        m_cursor->release();
+        connection->callServer([&] {
+            try {
+                m_cursor->close(&status);
+                closed = true;
+            } catch (const FbException&) {
+            }
+        });
+    } catch (const ServerCall::GivenUp&) {
+        // Its link is closed: the next call on the connection finds it lost.
     }
+    if (!closed)
+        m_cursor->release();
     m_cursor = nullptr;
 }
 

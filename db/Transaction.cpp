@@ -72,17 +72,34 @@ void Transaction::end() {
     if (!isActive())
         return;
     FirebirdStatus status(m_connection->master());
+    // A transaction that commits or rolls back is released by the client; one that does neither is not.
+    bool ended = false;
+    bool linkClosed = false;
     try {
-        m_handle->commit(&status);
-    } catch (const FbException&) {
-        // A failed commit at the end is undone without a word, as the program end requires.
-        try {
-            m_handle->rollback(&status);
-        } catch (const FbException&) {
-            m_handle->release();
-        }
+        m_connection->callServer(
+            [&] {
+                try {
+                    m_handle->commit(&status);
+                    ended = true;
+                } catch (const FbException&) {
+                    // A failed commit at the end is undone without a word, as the program end requires.
+                    try {
+                        m_handle->rollback(&status);
+                        ended = true;
+                    } catch (const FbException&) {
+                    }
+                }
+            },
+            Connection::endLimit);
+    } catch (const ServerCall::GivenUp&) {
+        // The server rolls the transaction back once it notices the link closed.
+        linkClosed = true;
     }
+    if (!ended)
+        m_handle->release();
     m_handle = nullptr;
+    if (linkClosed)
+        m_connection->letGo();
 }
 
 void Transaction::abandon() {

@@ -29,7 +29,9 @@ public:
     void commit();
     void commitRetaining();
     void rollback();
-    // Commits, and rolls back without a word when the commit fails.
+    // Commits, and rolls back without a word when the commit fails. On a server that stays silent
+    // longer than the program may wait at its end (Connection::endLimit) the connection is let go
+    // (Connection::letGo()) and the server rolls the transaction back once it notices.
     void end();
     // Lets go of the transaction of a dead attachment without asking the server.
     void abandon();

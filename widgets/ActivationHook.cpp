@@ -1,6 +1,7 @@
 #include "ActivationHook.h"
 
 #include "HandlerGuard.h"
+#include "ServerCall.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -13,7 +14,9 @@ ActivationHook::ActivationHook(QWidget* window, std::function<void()> formActiva
     : QObject(window), m_formActivate(guarded(std::move(formActivate))) {}
 
 bool ActivationHook::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
+    // An activation that comes while a server call is waited for is let pass: its handler would call
+    // the server from within that wait, and its own wait and error would sit on top of it.
+    if (event->type() == QEvent::WindowActivate && !ServerCall::isWaiting())
         m_formActivate();
     return QObject::eventFilter(watched, event);
 }

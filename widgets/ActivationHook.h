@@ -6,7 +6,8 @@
 class QWidget;
 
 // A window's activation event: the window's FormActivate runs, guarded, each time the window
-// becomes the active window, before the window itself handles the activation.
+// becomes the active window, before the window itself handles the activation; not while a call to
+// the database server is waited for (ServerCall).
 //
 //     ActivationHook::install(this, [this] { FormActivate(this); });
 class ActivationHook : public QObject {

@@ -98,6 +98,8 @@ private slots:
     void roleAndLockTimeoutComeFromTheConfiguration();
     void settingsAreCheckedAgainstTheirTypeAndRange_data();
     void settingsAreCheckedAgainstTheirTypeAndRange();
+    void networkTimeoutIsCheckedAgainstItsRange_data();
+    void networkTimeoutIsCheckedAgainstItsRange();
     void unreachableServerIsExplainedBeforeItsText();
 };
 
@@ -349,6 +351,7 @@ void StartupTest::roleAndLockTimeoutComeFromTheConfiguration() {
         QSettings file(path, QSettings::IniFormat);
         QCOMPARE(file.value(QStringLiteral("Database/Role")).toString(), QStringLiteral("CATALOGUE_EDITOR"));
         QCOMPARE(file.value(QStringLiteral("Database/LockTimeout")).toInt(), 5);
+        QCOMPARE(file.value(QStringLiteral("Database/NetworkTimeout")).toInt(), 20);
         file.setValue(QStringLiteral("Database/Role"), QStringLiteral("CATALOGUE_READER"));
         file.setValue(QStringLiteral("Database/LockTimeout"), 2);
     }
@@ -448,6 +451,38 @@ void StartupTest::settingsAreCheckedAgainstTheirTypeAndRange() {
     QTEST(read.loginPrompt, "loginPrompt");
     QTEST(read.characterSet, "characterSet");
     QCOMPARE(fileBytes(path), content);
+}
+
+void StartupTest::networkTimeoutIsCheckedAgainstItsRange_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("notUnderstood");
+    QTest::addColumn<int>("networkTimeout");
+    const QString refused = QStringLiteral("NetworkTimeout=%1 не подходит: нужно целое число секунд от 1 до 32766. "
+                                           "Используется 20.");
+    QTest::newRow("not set") << QByteArray() << QString() << 20;
+    QTest::newRow("shortest") << QByteArray("NetworkTimeout=1\n") << QString() << 1;
+    QTest::newRow("longest") << QByteArray("NetworkTimeout=32766\n") << QString() << 32766;
+    QTest::newRow("no bound at all") << QByteArray("NetworkTimeout=0\n") << refused.arg(0) << 20;
+    QTest::newRow("longer than the client takes") << QByteArray("NetworkTimeout=32767\n") << refused.arg(32767) << 20;
+    QTest::newRow("no number") << QByteArray("NetworkTimeout=soon\n") << refused.arg(QStringLiteral("soon")) << 20;
+}
+
+void StartupTest::networkTimeoutIsCheckedAgainstItsRange() {
+    QFETCH(QByteArray, value);
+    QFETCH(QString, notUnderstood);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("superheroes.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Database]\nDatabaseName=/srv/heroes.fdb\n" + value);
+    file.close();
+
+    QString problem;
+    const ConnectionSettings read = Configuration::load(path, &problem);
+    QCOMPARE(problem, notUnderstood.isEmpty()
+                          ? QString()
+                          : QStringLiteral("Файл настроек %1 (он оставлен как есть):\n").arg(path) + notUnderstood);
+    QTEST(read.networkTimeout, "networkTimeout");
 }
 
 // A Firebird server that cannot be reached: nothing listens on port 1 of this machine.

@@ -67,6 +67,30 @@ QString keyName(const QString& key) {
     return key.section(u'/', 1);
 }
 
+// The most bytes in UTF-8 that Firebird 3 takes: a path as long as the system's, a user name and a
+// role name of 31 (the quotes around a role not counted), and a password as long as one item of the
+// database parameter block holds. Longer ones fail only when connecting, with the client's own words,
+// or take seconds and hundreds of megabytes on the way.
+const qsizetype databaseNameLimit = 4095;
+const qsizetype userNameLimit = 31;
+const qsizetype roleLimit = 31;
+const qsizetype passwordLimit = 255;
+
+bool withinLimit(QString value, qsizetype limit, bool quotesUncounted = false) {
+    if (quotesUncounted && value.size() > 1 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
+    return value.toUtf8().size() <= limit;
+}
+
+// "не больше 31 байта", "не больше 255 байт": after "больше" a count ending in one (but not eleven)
+// takes the singular.
+QString limitText(qsizetype limit) {
+    const bool singular = limit % 10 == 1 && limit % 100 != 11;
+    return QStringLiteral("не больше %1 %2 в UTF-8 (русская буква занимает 2 байта)")
+        .arg(limit)
+        .arg(singular ? u"байта" : u"байт");
+}
+
 // Reads the settings, taking `defaults` for those that are missing. A value that is not understood
 // is also replaced by its default, and `notUnderstood` (when given) gets a line that names the key,
 // the value and what is used instead.
@@ -76,16 +100,34 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
             *notUnderstood << QStringLiteral("%1=%2 не подходит: %3. Используется %4.")
                                   .arg(keyName(key), rawValue(file, key), expected, used);
     };
+    // The value is not repeated: it may be a password, and is too long to read anyway.
+    const auto refuseLength = [&](const QString& key, qsizetype limit) {
+        if (notUnderstood)
+            *notUnderstood << QStringLiteral("Значение %1 слишком длинное: Firebird принимает %2. Используется "
+                                             "значение по умолчанию.")
+                                  .arg(keyName(key), limitText(limit));
+    };
     ConnectionSettings settings;
     settings.databaseName = rawValue(file, databaseKey).trimmed();
-    if (settings.databaseName.isEmpty()) {
+    if (!withinLimit(settings.databaseName, databaseNameLimit)) {
+        refuseLength(databaseKey, databaseNameLimit);
+        settings.databaseName = defaults.databaseName;
+    } else if (settings.databaseName.isEmpty()) {
         settings.databaseName = defaults.databaseName;
         if (notUnderstood)
             *notUnderstood << QStringLiteral("%1 не задан: открывается каталог по умолчанию %2.")
                                   .arg(keyName(databaseKey), defaults.databaseName);
     }
     settings.userName = file.value(userKey, defaults.userName).toString();
+    if (!withinLimit(settings.userName, userNameLimit)) {
+        refuseLength(userKey, userNameLimit);
+        settings.userName = defaults.userName;
+    }
     settings.password = file.value(passwordKey, defaults.password).toString();
+    if (!withinLimit(settings.password, passwordLimit)) {
+        refuseLength(passwordKey, passwordLimit);
+        settings.password = defaults.password;
+    }
     settings.characterSet = defaults.characterSet;
     if (file.contains(charsetKey)) {
         if (const QString name = rawValue(file, charsetKey).trimmed(); knownCharacterSet(name))
@@ -109,6 +151,10 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
                    defaults.loginPrompt ? QStringLiteral("true") : QStringLiteral("false"));
     }
     settings.role = file.value(roleKey, defaults.role).toString().trimmed();
+    if (!withinLimit(settings.role, roleLimit, true)) {
+        refuseLength(roleKey, roleLimit);
+        settings.role = defaults.role;
+    }
     settings.lockTimeout = defaults.lockTimeout;
     if (file.contains(lockTimeoutKey)) {
         // The server takes a wait of at most 32767 seconds; 0 fails at once.

@@ -4,11 +4,13 @@
 #include "FirebirdStatus.h"
 #include "Transaction.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace Firebird;
@@ -53,6 +55,15 @@ ParameterBlock loginParameters(IMaster* master, FirebirdStatus& status, const QS
     dpb->insertString(&status, isc_dpb_user_name, userName.toUtf8().constData());
     dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
     return dpb;
+}
+
+// A file of this machine is opened by the embedded engine alone. Otherwise, when the engine refuses
+// the file (one it may only read, say), the client tries a server on this machine's default port
+// with the same login: a server that the settings never named, which may wait silently, and whose
+// error would hide the engine's.
+void insertEmbeddedOnly(FirebirdStatus& status, IXpbBuilder* dpb, const QString& databaseName) {
+    if (!Connection::isServerName(databaseName))
+        dpb->insertString(&status, isc_dpb_config, "Providers = Engine12");
 }
 
 } // namespace
@@ -186,6 +197,7 @@ void Connection::setForcedWrites(const ConnectionSettings& settings, bool forced
     status.run([&] {
         const ParameterBlock dpb = loginParameters(master, status, settings.userName, settings.password);
         dpb->insertInt(&status, isc_dpb_force_write, forced ? 1 : 0);
+        insertEmbeddedOnly(status, dpb.get(), settings.databaseName);
         const Provider provider(master->getDispatcher());
         provider
             ->attachDatabase(&status, settings.databaseName.toUtf8().constData(), dpb->getBufferLength(&status),
@@ -233,6 +245,7 @@ void Connection::attach(const QString& userName, const QString& password, bool c
                 dpb->insertInt(&status, isc_dpb_sql_dialect, m_settings.dialect);
                 if (!m_settings.role.isEmpty())
                     dpb->insertString(&status, isc_dpb_sql_role_name, m_settings.role.toUtf8().constData());
+                insertEmbeddedOnly(status, dpb.get(), m_settings.databaseName);
                 if (create) {
                     dpb->insertInt(&status, isc_dpb_page_size, 8192);
                     dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
@@ -274,9 +287,19 @@ void Connection::attach(const QString& userName, const QString& password, bool c
         m_attachment = pending->attachment;
     } catch (const DatabaseError& error) {
         // Creating the catalogue has its own failures, which these sentences would misname.
-        throw create ? error : ErrorExplanation::explained(error);
+        if (create)
+            throw;
+        // Before an attachment exists, the one right refused is that to write the file: the engine
+        // could open it only for reading.
+        if (error.hasCode(isc_no_priv))
+            throw ErrorExplanation::withSentence(QStringLiteral("Файл базы данных нельзя записать: он на диске только "
+                                                                "для чтения, или у программы нет права записи в него."),
+                                                 error);
+        throw ErrorExplanation::explained(error);
     }
     m_login = LoginAnswer{userName, password};
+    m_fileOpened = isServerName(m_settings.databaseName) ? std::nullopt : identityOf(m_settings.databaseName);
+    m_fileOutOfPlace = false;
     if (!create) {
         try {
             readLoginInEffect();
@@ -290,6 +313,24 @@ void Connection::attach(const QString& userName, const QString& password, bool c
                 FirebirdStatus::givenUpError(given));
         }
     }
+}
+
+std::optional<Connection::FileIdentity> Connection::identityOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
+void Connection::requireFileInPlace() {
+    if (!isOpen() || !m_fileOpened)
+        return;
+    if (!m_fileOutOfPlace && identityOf(m_settings.databaseName) == m_fileOpened)
+        return;
+    m_fileOutOfPlace = true;
+    throw DatabaseError(QStringLiteral("Файла каталога %1 больше нет на месте: его удалили или заменили другим, пока "
+                                       "программа работала, и изменения в него сохранить нельзя.")
+                            .arg(m_settings.databaseName));
 }
 
 void Connection::callServer(const std::function<void()>& call, std::chrono::milliseconds limit) const {

@@ -36,7 +36,8 @@ public:
 
     static constexpr const char* cancelledText = "Operation cancelled at user's request";
     // The longest the program waits for a silent server when it ends: for the final commit, for the detach.
-    static constexpr std::chrono::milliseconds endLimit{5000};
+    // Under 5 s, so that the rest of the shutdown still fits in them.
+    static constexpr std::chrono::milliseconds endLimit{4000};
 
     explicit Connection(QObject* parent = nullptr);
     ~Connection() override;
@@ -63,6 +64,11 @@ public:
     static bool isServerName(const QString& databaseName);
 
     void registerTransaction(Transaction* transaction) { m_transaction = transaction; }
+
+    // Throws DatabaseError when the path of a catalogue file that this connection opened no longer
+    // names that file (deleted, or replaced by another): the engine would store into a file that no
+    // one sees again. Once found, every later call throws too. Does nothing for a server's database.
+    void requireFileInPlace();
 
     // The error of a call on this connection as the user reads it. One that shows the attachment
     // dead marks the connection lost first; it and a wait for another user's lock that ran out get
@@ -117,4 +123,13 @@ private:
     std::optional<LoginAnswer> m_loginAfterLoss;
     bool m_restorePending = false;
     ErrorExplanation::Login m_loginInEffect;
+    // The device and inode of the catalogue file when it was opened; none for a server's database.
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static std::optional<FileIdentity> identityOf(const QString& path);
+    std::optional<FileIdentity> m_fileOpened;
+    bool m_fileOutOfPlace = false;
 };

@@ -24,4 +24,8 @@ public:
     // The sentence, a line break and the server's text in full, for an explanation that only the
     // caller can give (a lock it waited on, a connection it lost).
     static DatabaseError withSentence(const QString& sentence, const DatabaseError& error);
+
+    // The layer's own refusals, worded as the user reads them.
+    static DatabaseError emptyStatement();
+    static DatabaseError closedDataset();
 };

@@ -383,13 +383,9 @@ DatabaseError Connection::interpret(const DatabaseError& error) {
 void Connection::markLost() {
     if (!m_attachment)
         return;
-    if (m_transaction)
-        m_transaction->abandon();
-    // A detach would only wait on a server that is not there.
-    m_attachment->release();
-    m_attachment = nullptr;
     m_loginAfterLoss = m_login;
-    m_login.reset();
+    // A detach would only wait on a server that is not there.
+    letGo();
     m_restorePending = true;
     emit lost();
 }

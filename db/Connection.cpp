@@ -383,9 +383,13 @@ DatabaseError Connection::interpret(const DatabaseError& error) {
 void Connection::markLost() {
     if (!m_attachment)
         return;
-    m_loginAfterLoss = m_login;
+    if (m_transaction)
+        m_transaction->abandon();
     // A detach would only wait on a server that is not there.
-    letGo();
+    m_attachment->release();
+    m_attachment = nullptr;
+    m_loginAfterLoss = m_login;
+    m_login.reset();
     m_restorePending = true;
     emit lost();
 }

@@ -4,9 +4,10 @@
 
 #include <QApplication>
 
-std::optional<Connection::LoginAnswer> ApplicationDialogs::login(const QString& databaseName, const QString& userName) {
-    LoginDialog dialog(databaseName, userName, QApplication::activeWindow());
+std::optional<Connection::LoginAnswer> ApplicationDialogs::login(const QString& databaseName, const QString& userName,
+                                                                 PasswordMemory memory) {
+    LoginDialog dialog(databaseName, userName, memory, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return Connection::LoginAnswer{dialog.userName(), dialog.password()};
+    return Connection::LoginAnswer{dialog.userName(), dialog.password(), dialog.rememberPassword()};
 }

@@ -5,5 +5,6 @@
 // The real dialogs with the program's own login dialog.
 class ApplicationDialogs : public QtDialogs {
 public:
-    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
+    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName,
+                                                 PasswordMemory memory) override;
 };

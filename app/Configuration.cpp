@@ -20,9 +20,10 @@ const QString dialectKey = QStringLiteral("Database/SQLDialect");
 const QString promptKey = QStringLiteral("Database/LoginPrompt");
 const QString roleKey = QStringLiteral("Database/Role");
 const QString lockTimeoutKey = QStringLiteral("Database/LockTimeout");
+const QString wireCryptKey = QStringLiteral("Database/WireCrypt");
 const QString networkTimeoutKey = QStringLiteral("Database/NetworkTimeout");
-const QStringList allKeys = {databaseKey, userKey, passwordKey,    charsetKey,       dialectKey,
-                             promptKey,   roleKey, lockTimeoutKey, networkTimeoutKey};
+const QStringList allKeys = {databaseKey, userKey, passwordKey,    charsetKey,        dialectKey,
+                             promptKey,   roleKey, lockTimeoutKey, networkTimeoutKey, wireCryptKey};
 constexpr int maxLockTimeout = 32767;
 // The client library takes the connect timeout as a 16-bit count of seconds.
 constexpr int maxNetworkTimeout = 32766;
@@ -63,8 +64,44 @@ bool knownCharacterSet(const QString& name) {
            QStringDecoder(TextCodec::qtCodecName(name).toLatin1().constData()).isValid();
 }
 
+// Firebird's own names for the levels, in any case.
+std::optional<ConnectionSettings::WireCrypt> wireCryptLevel(const QString& text) {
+    const QString word = text.trimmed().toLower();
+    if (word == QLatin1String("required"))
+        return ConnectionSettings::WireCrypt::Required;
+    if (word == QLatin1String("enabled"))
+        return ConnectionSettings::WireCrypt::Enabled;
+    if (word == QLatin1String("disabled"))
+        return ConnectionSettings::WireCrypt::Disabled;
+    return std::nullopt;
+}
+
 QString keyName(const QString& key) {
     return key.section(u'/', 1);
+}
+
+// The most bytes in UTF-8 that Firebird 3 takes: a path as long as the system's, a user name and a
+// role name of 31 (the quotes around a role not counted), and a password as long as one item of the
+// database parameter block holds. Longer ones fail only when connecting, with the client's own words,
+// or take seconds and hundreds of megabytes on the way.
+const qsizetype databaseNameLimit = 4095;
+const qsizetype userNameLimit = 31;
+const qsizetype roleLimit = 31;
+const qsizetype passwordLimit = 255;
+
+bool withinLimit(QString value, qsizetype limit, bool quotesUncounted = false) {
+    if (quotesUncounted && value.size() > 1 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
+    return value.toUtf8().size() <= limit;
+}
+
+// "не больше 31 байта", "не больше 255 байт": after "больше" a count ending in one (but not eleven)
+// takes the singular.
+QString limitText(qsizetype limit) {
+    const bool singular = limit % 10 == 1 && limit % 100 != 11;
+    return QStringLiteral("не больше %1 %2 в UTF-8 (русская буква занимает 2 байта)")
+        .arg(limit)
+        .arg(singular ? u"байта" : u"байт");
 }
 
 // Reads the settings, taking `defaults` for those that are missing. A value that is not understood
@@ -76,16 +113,34 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
             *notUnderstood << QStringLiteral("%1=%2 не подходит: %3. Используется %4.")
                                   .arg(keyName(key), rawValue(file, key), expected, used);
     };
+    // The value is not repeated: it may be a password, and is too long to read anyway.
+    const auto refuseLength = [&](const QString& key, qsizetype limit) {
+        if (notUnderstood)
+            *notUnderstood << QStringLiteral("Значение %1 слишком длинное: Firebird принимает %2. Используется "
+                                             "значение по умолчанию.")
+                                  .arg(keyName(key), limitText(limit));
+    };
     ConnectionSettings settings;
     settings.databaseName = rawValue(file, databaseKey).trimmed();
-    if (settings.databaseName.isEmpty()) {
+    if (!withinLimit(settings.databaseName, databaseNameLimit)) {
+        refuseLength(databaseKey, databaseNameLimit);
+        settings.databaseName = defaults.databaseName;
+    } else if (settings.databaseName.isEmpty()) {
         settings.databaseName = defaults.databaseName;
         if (notUnderstood)
             *notUnderstood << QStringLiteral("%1 не задан: открывается каталог по умолчанию %2.")
                                   .arg(keyName(databaseKey), defaults.databaseName);
     }
     settings.userName = file.value(userKey, defaults.userName).toString();
+    if (!withinLimit(settings.userName, userNameLimit)) {
+        refuseLength(userKey, userNameLimit);
+        settings.userName = defaults.userName;
+    }
     settings.password = file.value(passwordKey, defaults.password).toString();
+    if (!withinLimit(settings.password, passwordLimit)) {
+        refuseLength(passwordKey, passwordLimit);
+        settings.password = defaults.password;
+    }
     settings.characterSet = defaults.characterSet;
     if (file.contains(charsetKey)) {
         if (const QString name = rawValue(file, charsetKey).trimmed(); knownCharacterSet(name))
@@ -109,6 +164,10 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
                    defaults.loginPrompt ? QStringLiteral("true") : QStringLiteral("false"));
     }
     settings.role = file.value(roleKey, defaults.role).toString().trimmed();
+    if (!withinLimit(settings.role, roleLimit, true)) {
+        refuseLength(roleKey, roleLimit);
+        settings.role = defaults.role;
+    }
     settings.lockTimeout = defaults.lockTimeout;
     if (file.contains(lockTimeoutKey)) {
         // The server takes a wait of at most 32767 seconds; 0 fails at once.
@@ -127,6 +186,14 @@ ConnectionSettings read(const QSettings& file, const ConnectionSettings& default
             report(networkTimeoutKey, QStringLiteral("нужно целое число секунд от 1 до %1").arg(maxNetworkTimeout),
                    QString::number(defaults.networkTimeout));
     }
+    settings.wireCrypt = defaults.wireCrypt;
+    if (file.contains(wireCryptKey)) {
+        if (const std::optional<ConnectionSettings::WireCrypt> level = wireCryptLevel(rawValue(file, wireCryptKey)))
+            settings.wireCrypt = *level;
+        else
+            report(wireCryptKey, QStringLiteral("нужно Required, Enabled или Disabled"),
+                   Configuration::wireCryptName(defaults.wireCrypt));
+    }
     return settings;
 }
 
@@ -141,8 +208,9 @@ QStringList unknownKeys(const QSettings& file) {
     return unknown;
 }
 
-// The folder of the configuration is the program's own: it is made, or narrowed, to its owner.
-bool makePrivateFolder(const QString& path) {
+} // namespace
+
+bool Configuration::makePrivateFolder(const QString& path) {
     const QFileInfo folder(path);
     if (!folder.exists()) {
         const QDir parent = folder.absoluteDir();
@@ -151,8 +219,15 @@ bool makePrivateFolder(const QString& path) {
     return !(folder.permissions() & groupAndOthers) || QFile::setPermissions(path, ownerOnlyFolder);
 }
 
+bool Configuration::makePrivateFile(const QString& path) {
+    return !(QFileInfo(path).permissions() & groupAndOthers) || QFile::setPermissions(path, ownerOnlyFile);
+}
+
+namespace {
+
 // The file is created readable by its owner only before anything is written into it; QSettings then
-// writes it through a temporary file that takes the existing file's permissions.
+// writes it through a temporary file that takes the existing file's permissions. The password is no
+// file's: it goes to the secret store (PasswordKeeper).
 bool writeDelivered(const QString& path, const ConnectionSettings& defaults) {
     if (!QFileInfo::exists(path)) {
         QFile created(path);
@@ -162,13 +237,13 @@ bool writeDelivered(const QString& path, const ConnectionSettings& defaults) {
     QSettings file(path, QSettings::IniFormat);
     file.setValue(databaseKey, defaults.databaseName);
     file.setValue(userKey, defaults.userName);
-    file.setValue(passwordKey, defaults.password);
     file.setValue(charsetKey, defaults.characterSet);
     file.setValue(dialectKey, defaults.dialect);
     file.setValue(promptKey, defaults.loginPrompt);
     file.setValue(roleKey, defaults.role);
     file.setValue(lockTimeoutKey, defaults.lockTimeout);
     file.setValue(networkTimeoutKey, defaults.networkTimeout);
+    file.setValue(wireCryptKey, Configuration::wireCryptName(defaults.wireCrypt));
     file.sync();
     return file.status() == QSettings::NoError;
 }
@@ -191,6 +266,29 @@ QString notSettings(const QByteArray& bytes, const QSettings& file) {
     return QStringLiteral("в нём нет ни одной настройки раздела [Database]");
 }
 } // namespace
+
+QString Configuration::wireCryptName(ConnectionSettings::WireCrypt level) {
+    switch (level) {
+    case ConnectionSettings::WireCrypt::Enabled:
+        return QStringLiteral("Enabled");
+    case ConnectionSettings::WireCrypt::Disabled:
+        return QStringLiteral("Disabled");
+    case ConnectionSettings::WireCrypt::Required:
+        break;
+    }
+    return QStringLiteral("Required");
+}
+
+bool Configuration::holdsPassword(const QString& path) {
+    return QSettings(path, QSettings::IniFormat).contains(passwordKey);
+}
+
+bool Configuration::removePassword(const QString& path) {
+    QSettings file(path, QSettings::IniFormat);
+    file.remove(passwordKey);
+    file.sync();
+    return file.status() == QSettings::NoError && !file.contains(passwordKey);
+}
 
 QString Configuration::filePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/superheroes.ini");

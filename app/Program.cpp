@@ -4,7 +4,9 @@
 #include "CatalogueCreator.h"
 #include "Configuration.h"
 #include "Dialogs.h"
+#include "DialogsHost.h"
 #include "HandlerGuard.h"
+#include "PasswordKeeper.h"
 #include "RunningCopy.h"
 #include "SearchIndexes.h"
 #include "ShutdownSignals.h"
@@ -64,17 +66,21 @@ bool setAsideWhenNoCatalogue(const ConnectionSettings& settings) {
 }
 
 // The delivered configuration names an embedded catalogue that the first start creates. A quit signal
-// stops the creation between two of its steps, and what was made is removed.
+// stops the creation between two of its steps, and what was made is removed. The catalogue belongs to
+// the user alone, as the settings and the data folder do; an older wider one is narrowed.
 void createDeliveredCatalogue(const ConnectionSettings& settings, const ShutdownSignals& shutdownSignals) {
     if (settings.databaseName != Configuration::deliveredDatabasePath())
         return;
-    if (QFile::exists(settings.databaseName) && !setAsideWhenNoCatalogue(settings))
+    if (QFile::exists(settings.databaseName) && !setAsideWhenNoCatalogue(settings)) {
+        Configuration::makePrivateFile(settings.databaseName);
         return;
+    }
     if (shutdownSignals.received())
         return;
     try {
         CatalogueCreator::create(settings.databaseName, settings, CatalogueCreator::Writes::Forced,
                                  [&shutdownSignals] { return shutdownSignals.received(); });
+        Configuration::makePrivateFile(settings.databaseName);
     } catch (const std::exception& error) {
         if (!shutdownSignals.received())
             Dialogs::instance().message(
@@ -86,7 +92,7 @@ void createDeliveredCatalogue(const ConnectionSettings& settings, const Shutdown
 
 int Program::run(const ShutdownSignals& shutdownSignals) {
     QString problem;
-    const ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
+    ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
     if (!problem.isEmpty() && !shutdownSignals.received())
         Dialogs::instance().message(problem);
     if (problem.isEmpty())
@@ -97,8 +103,9 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
     // The embedded engine gives the catalogue to one process: a second copy would fail at every action.
     std::unique_ptr<RunningCopy> runningCopy;
     if (!Connection::isServerName(settings.databaseName)) {
+        // The data folder is the user's alone, as the settings are; an older wider one is narrowed.
         if (settings.databaseName == Configuration::deliveredDatabasePath())
-            QDir().mkpath(QFileInfo(settings.databaseName).absolutePath());
+            Configuration::makePrivateFolder(QFileInfo(settings.databaseName).absolutePath());
         runningCopy = std::make_unique<RunningCopy>(settings.databaseName, bringToFront);
         if (!runningCopy->take()) {
             Dialogs::instance().message(alreadyOpenText);
@@ -106,11 +113,13 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
             return 1;
         }
     }
+    PasswordKeeper keeper;
+    const QString passwordNote = keeper.settle(Configuration::filePath(), problem.isEmpty(), settings);
     createDeliveredCatalogue(settings, shutdownSignals);
     if (shutdownSignals.received())
         return 0;
     try {
-        create(settings);
+        create(settings, &keeper);
     } catch (const std::exception& error) {
         // Without the client library there is nothing to run.
         std::fprintf(stderr, "%s\n", qPrintable(errorText(error)));
@@ -121,16 +130,21 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
     int result = 0;
     if (!shutdownSignals.received()) {
         Form1->show();
+        if (!passwordNote.isEmpty())
+            Form1->ui.StatusBar1->showMessage(passwordNote);
         result = shutdownSignals.received() ? 0 : QApplication::exec();
     }
     destroy();
     return result;
 }
 
-void Program::create(const ConnectionSettings& settings) {
+void Program::create(const ConnectionSettings& settings, PasswordKeeper* keeper) {
     Form1 = new TForm1;
     try {
-        DataModule2 = new TDataModule2(settings);
+        DataModule2 = new TDataModule2(settings, std::make_unique<DialogsHost>(keeper, [](const QString& note) {
+                                           if (Form1)
+                                               Form1->ui.StatusBar1->showMessage(note);
+                                       }));
     } catch (...) {
         delete Form1;
         Form1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ConnectionSettings.h"
 
+class PasswordKeeper;
 class ShutdownSignals;
 
 // The program's seven top-level objects, created and destroyed in their fixed order:
@@ -17,7 +18,8 @@ public:
     // copy of the program has the embedded catalogue open.
     static int run(const ShutdownSignals& shutdownSignals);
 
-    // Throws DatabaseError when the Firebird client library cannot be loaded.
-    static void create(const ConnectionSettings& settings);
+    // Throws DatabaseError when the Firebird client library cannot be loaded. With a `keeper`, the login
+    // dialog offers to remember the password in the secret store.
+    static void create(const ConnectionSettings& settings, PasswordKeeper* keeper = nullptr);
     static void destroy();
 };

@@ -5,6 +5,7 @@
 #include "Configuration.h"
 #include "Connection.h"
 #include "HandlerGuard.h"
+#include "PasswordKeeper.h"
 #include "Query.h"
 #include "RowStream.h"
 #include "TablePrinter.h"
@@ -107,9 +108,12 @@ int TableOutput::run(int argc, char* argv[], Kind kind, const QString& table, co
     try {
         const CatalogueTable& shown = tableNamed(table);
         QString problem;
-        const ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
+        ConnectionSettings settings = Configuration::load(Configuration::filePath(), &problem);
         if (!problem.isEmpty())
             printError(problem);
+        // The password that the windows keep in the desktop's secret store; moving one out of the file is
+        // left to them, which say so on the status line.
+        PasswordKeeper().settle(Configuration::filePath(), false, settings);
         createDeliveredCatalogue(settings);
         Connection connection;
         connection.setSettings(settings);

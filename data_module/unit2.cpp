@@ -1,11 +1,9 @@
 #include "unit2.h"
 
 #include "Connection.h"
-#include "DataGrid.h"
 #include "DataSource.h"
 #include "DatabaseError.h"
-#include "Dialogs.h"
-#include "HandlerGuard.h"
+#include "DatabaseWait.h"
 #include "Query.h"
 #include "Transaction.h"
 
@@ -13,32 +11,45 @@
 
 TDataModule2* DataModule2 = nullptr;
 
-TDataModule2::TDataModule2(const ConnectionSettings& settings, QObject* parent) : QObject(parent) {
+TDataModule2::TDataModule2(const ConnectionSettings& settings, std::unique_ptr<DataModuleHost> host, QObject* parent)
+    : QObject(parent), m_host(std::move(host)) {
     setObjectName(QStringLiteral("DataModule2"));
     IBDatabase1 = new Connection(this);
     IBDatabase1->setObjectName(QStringLiteral("IBDatabase1"));
     IBDatabase1->setSettings(settings);
-    IBDatabase1->setLoginPrompt([](const QString& databaseName, const QString& userName) {
+    IBDatabase1->setLoginPrompt([this](const QString& databaseName, const QString& userName) {
         const DatabaseWait::Pause answering;
-        return Dialogs::instance().login(databaseName, userName);
+        return m_host->login(databaseName, userName);
+    });
+    connect(IBDatabase1, &Connection::loginAccepted, this, [this](const Connection::LoginAnswer& answer) {
+        m_host->loginAccepted(IBDatabase1->settings().databaseName, answer);
     });
     // Said at once, whatever the action that attached: otherwise the user meets only refused permissions.
-    connect(IBDatabase1, &Connection::roleNotInEffect, this, [](const QString& configured, const QString& inEffect) {
-        const DatabaseWait::Pause answering;
-        Dialogs::instance().message(
-            QStringLiteral("Роль %1 из настроек не действует: соединение открыто %2. Роль не выдана пользователю или "
-                           "её нет в базе данных; действуют только права самого пользователя.")
-                .arg(configured, inEffect == QLatin1String("NONE") ? QStringLiteral("без роли")
-                                                                   : QStringLiteral("с ролью %1").arg(inEffect)));
-    });
+    connect(
+        IBDatabase1, &Connection::roleNotInEffect, this, [this](const QString& configured, const QString& inEffect) {
+            const DatabaseWait::Pause answering;
+            m_host->message(
+                QStringLiteral(
+                    "Роль %1 из настроек не действует: соединение открыто %2. Роль не выдана пользователю или "
+                    "её нет в базе данных; действуют только права самого пользователя.")
+                    .arg(configured, inEffect == QLatin1String("NONE") ? QStringLiteral("без роли")
+                                                                       : QStringLiteral("с ролью %1").arg(inEffect)));
+        });
     IBTransaction1 = new Transaction(IBDatabase1, this);
     IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
     // Connected before the queries exist, so that this runs before they close themselves on the same
     // signal: Qt calls the slots of a signal in the order they were connected.
     connect(IBDatabase1, &Connection::lost, this, [this] { m_openWhenLost = openSharedQueries(); });
     // After the action that attached again is over, so that none of its steps is entered twice.
-    connect(IBDatabase1, &Connection::restored, this,
-            [this] { QTimer::singleShot(0, this, guarded([this] { reopenAfterLoss(); })); });
+    connect(IBDatabase1, &Connection::restored, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            try {
+                reopenAfterLoss();
+            } catch (const std::exception& error) {
+                m_host->reportError(error);
+            }
+        });
+    });
 
     for (std::size_t i = 0; i < components().size(); ++i) {
         const auto [query, source] = addQuery(this, storedSql(static_cast<int>(i) + 1));
@@ -63,13 +74,11 @@ TDataModule2::~TDataModule2() {
         delete *it;
 }
 
-std::pair<Query*, DataSource*> TDataModule2::addQuery(QObject* owner, const QString& sql, DataGrid* grid) const {
+std::pair<Query*, DataSource*> TDataModule2::addQuery(QObject* owner, const QString& sql) const {
     auto* query = new Query(IBTransaction1, owner);
     query->setSql(sql);
     auto* source = new DataSource(owner);
     source->setDataSet(query);
-    if (grid)
-        grid->setDataSource(source);
     return {query, source};
 }
 

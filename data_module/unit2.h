@@ -2,18 +2,18 @@
 
 #include "CatalogueTables.h"
 #include "ConnectionSettings.h"
-#include "DatabaseFeedback.h"
+#include "DataModuleHost.h"
 
 #include <QList>
 #include <QObject>
 #include <array>
+#include <memory>
 #include <utility>
 
 class Connection;
 class Transaction;
 class Query;
 class DataSource;
-class DataGrid;
 
 // The data module: the one connection, the one transaction, the shared queries and their data
 // sources. Every window reaches them through the one instance, DataModule2.
@@ -22,7 +22,7 @@ class TDataModule2 : public QObject {
 public:
     static constexpr int tableCount = CatalogueTables::count;
 
-    explicit TDataModule2(const ConnectionSettings& settings, QObject* parent = nullptr);
+    TDataModule2(const ConnectionSettings& settings, std::unique_ptr<DataModuleHost> host, QObject* parent = nullptr);
     ~TDataModule2() override;
 
     // The query and data source of a table index (0 hero to 4 alias).
@@ -38,9 +38,8 @@ public:
     void setShownSource(DataSource* source) { m_shownSource = source; }
     DataSource* shownSource() const { return m_shownSource; }
 
-    // A query with `sql` on the one transaction and the data source that shows it, both owned by `owner`;
-    // `grid`, when given, shows the source.
-    std::pair<Query*, DataSource*> addQuery(QObject* owner, const QString& sql, DataGrid* grid = nullptr) const;
+    // A query with `sql` on the one transaction and the data source that shows it, both owned by `owner`.
+    std::pair<Query*, DataSource*> addQuery(QObject* owner, const QString& sql) const;
 
     Connection* IBDatabase1;
     Transaction* IBTransaction1;
@@ -72,7 +71,7 @@ private:
     // opened again once it is back.
     QList<Query*> openSharedQueries() const;
     void reopenAfterLoss();
-    DatabaseFeedback m_feedback;
+    std::unique_ptr<DataModuleHost> m_host;
 
     // The query and data source members, by number: IBQuery1 and DataSource1 first.
     struct Component {

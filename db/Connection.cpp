@@ -4,11 +4,13 @@
 #include "FirebirdStatus.h"
 #include "Transaction.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace Firebird;
@@ -55,6 +57,28 @@ ParameterBlock loginParameters(IMaster* master, FirebirdStatus& status, const QS
     return dpb;
 }
 
+// A file of this machine is opened by the embedded engine alone. Otherwise, when the engine refuses
+// the file (one it may only read, say), the client tries a server on this machine's default port
+// with the same login: a server that the settings never named, which may wait silently, and whose
+// error would hide the engine's.
+void insertEmbeddedOnly(FirebirdStatus& status, IXpbBuilder* dpb, const QString& databaseName) {
+    if (!Connection::isServerName(databaseName))
+        dpb->insertString(&status, isc_dpb_config, "Providers = Engine12");
+}
+
+// A link to a server carries the configured encryption level as the client's own configuration for
+// this attachment; Firebird's client then refuses a server that cannot meet it. An embedded file has no link.
+void insertWireCrypt(FirebirdStatus& status, IXpbBuilder* dpb, const ConnectionSettings& settings) {
+    if (!Connection::isServerName(settings.databaseName))
+        return;
+    const char* level = "Required";
+    if (settings.wireCrypt == ConnectionSettings::WireCrypt::Enabled)
+        level = "Enabled";
+    else if (settings.wireCrypt == ConnectionSettings::WireCrypt::Disabled)
+        level = "Disabled";
+    dpb->insertString(&status, isc_dpb_config, (QByteArray("WireCrypt = ") + level).constData());
+}
+
 } // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent), m_codec(std::make_unique<TextCodec>()) {
@@ -78,9 +102,12 @@ IUtil* Connection::util() const {
 void Connection::open() {
     if (isOpen())
         return;
+    std::optional<LoginAnswer> prompted;
     if (!m_loginAfterLoss || !attachAgain(*m_loginAfterLoss))
-        attachAfterLogin();
+        prompted = attachAfterLogin();
     m_loginAfterLoss.reset();
+    if (prompted)
+        emit loginAccepted(*prompted);
     if (!configuredRoleInEffect())
         emit roleNotInEffect(m_settings.role, m_loginInEffect.roleInEffect);
     if (m_restorePending) {
@@ -89,7 +116,7 @@ void Connection::open() {
     }
 }
 
-void Connection::attachAfterLogin() {
+std::optional<Connection::LoginAnswer> Connection::attachAfterLogin() {
     QString userName = m_settings.userName;
     QString password = m_settings.password;
     if (m_settings.loginPrompt && m_loginPrompt) {
@@ -100,8 +127,11 @@ void Connection::attachAfterLogin() {
         // An empty password box keeps the configured password.
         if (!answer->password.isEmpty())
             password = answer->password;
+        attach(userName, password, false);
+        return answer;
     }
     attach(userName, password, false);
+    return std::nullopt;
 }
 
 bool Connection::attachAgain(const LoginAnswer& login) {
@@ -186,6 +216,8 @@ void Connection::setForcedWrites(const ConnectionSettings& settings, bool forced
     status.run([&] {
         const ParameterBlock dpb = loginParameters(master, status, settings.userName, settings.password);
         dpb->insertInt(&status, isc_dpb_force_write, forced ? 1 : 0);
+        insertEmbeddedOnly(status, dpb.get(), settings.databaseName);
+        insertWireCrypt(status, dpb.get(), settings);
         const Provider provider(master->getDispatcher());
         provider
             ->attachDatabase(&status, settings.databaseName.toUtf8().constData(), dpb->getBufferLength(&status),
@@ -231,8 +263,10 @@ void Connection::attach(const QString& userName, const QString& password, bool c
                 dpb = loginParameters(m_master, status, userName, password);
                 dpb->insertString(&status, isc_dpb_lc_ctype, m_settings.characterSet.toLatin1().constData());
                 dpb->insertInt(&status, isc_dpb_sql_dialect, m_settings.dialect);
+                insertWireCrypt(status, dpb.get(), m_settings);
                 if (!m_settings.role.isEmpty())
                     dpb->insertString(&status, isc_dpb_sql_role_name, m_settings.role.toUtf8().constData());
+                insertEmbeddedOnly(status, dpb.get(), m_settings.databaseName);
                 if (create) {
                     dpb->insertInt(&status, isc_dpb_page_size, 8192);
                     dpb->insertString(&status, isc_dpb_set_db_charset, "WIN1251");
@@ -274,9 +308,19 @@ void Connection::attach(const QString& userName, const QString& password, bool c
         m_attachment = pending->attachment;
     } catch (const DatabaseError& error) {
         // Creating the catalogue has its own failures, which these sentences would misname.
-        throw create ? error : ErrorExplanation::explained(error);
+        if (create)
+            throw;
+        // Before an attachment exists, the one right refused is that to write the file: the engine
+        // could open it only for reading.
+        if (error.hasCode(isc_no_priv))
+            throw ErrorExplanation::withSentence(QStringLiteral("Файл базы данных нельзя записать: он на диске только "
+                                                                "для чтения, или у программы нет права записи в него."),
+                                                 error);
+        throw ErrorExplanation::explained(error);
     }
     m_login = LoginAnswer{userName, password};
+    m_fileOpened = isServerName(m_settings.databaseName) ? std::nullopt : identityOf(m_settings.databaseName);
+    m_fileOutOfPlace = false;
     if (!create) {
         try {
             readLoginInEffect();
@@ -290,6 +334,24 @@ void Connection::attach(const QString& userName, const QString& password, bool c
                 FirebirdStatus::givenUpError(given));
         }
     }
+}
+
+std::optional<Connection::FileIdentity> Connection::identityOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
+void Connection::requireFileInPlace() {
+    if (!isOpen() || !m_fileOpened)
+        return;
+    if (!m_fileOutOfPlace && identityOf(m_settings.databaseName) == m_fileOpened)
+        return;
+    m_fileOutOfPlace = true;
+    throw DatabaseError(QStringLiteral("Файла каталога %1 больше нет на месте: его удалили или заменили другим, пока "
+                                       "программа работала, и изменения в него сохранить нельзя.")
+                            .arg(m_settings.databaseName));
 }
 
 void Connection::callServer(const std::function<void()>& call, std::chrono::milliseconds limit) const {

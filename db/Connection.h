@@ -30,13 +30,17 @@ public:
     struct LoginAnswer {
         QString userName;
         QString password;
+        // Whether the user asked that the password be kept for the next start; the connection leaves
+        // that to whoever keeps passwords (loginAccepted()).
+        bool rememberPassword = false;
     };
     // Returns no answer when the user cancels.
     using LoginPrompt = std::function<std::optional<LoginAnswer>(const QString& databaseName, const QString& userName)>;
 
     static constexpr const char* cancelledText = "Operation cancelled at user's request";
     // The longest the program waits for a silent server when it ends: for the final commit, for the detach.
-    static constexpr std::chrono::milliseconds endLimit{5000};
+    // Under 5 s, so that the rest of the shutdown still fits in them.
+    static constexpr std::chrono::milliseconds endLimit{4000};
 
     explicit Connection(QObject* parent = nullptr);
     ~Connection() override;
@@ -63,6 +67,11 @@ public:
     static bool isServerName(const QString& databaseName);
 
     void registerTransaction(Transaction* transaction) { m_transaction = transaction; }
+
+    // Throws DatabaseError when the path of a catalogue file that this connection opened no longer
+    // names that file (deleted, or replaced by another): the engine would store into a file that no
+    // one sees again. Once found, every later call throws too. Does nothing for a server's database.
+    void requireFileInPlace();
 
     // The error of a call on this connection as the user reads it. One that shows the attachment
     // dead marks the connection lost first; it and a wait for another user's lock that ran out get
@@ -97,10 +106,13 @@ signals:
     // Attached, but the configured role is not in effect (not granted to the user, or no such role):
     // the user has only the rights granted to the user.
     void roleNotInEffect(const QString& configured, const QString& inEffect);
+    // Attached with what the login prompt answered (not emitted when no prompt was asked).
+    void loginAccepted(const Connection::LoginAnswer& answer);
 
 private:
     void attach(const QString& userName, const QString& password, bool create);
-    void attachAfterLogin();
+    // The prompt's answer when the prompt was asked.
+    std::optional<LoginAnswer> attachAfterLogin();
     // False when the server refuses the login that worked before the loss.
     bool attachAgain(const LoginAnswer& login);
     void readLoginInEffect();
@@ -117,4 +129,13 @@ private:
     std::optional<LoginAnswer> m_loginAfterLoss;
     bool m_restorePending = false;
     ErrorExplanation::Login m_loginInEffect;
+    // The device and inode of the catalogue file when it was opened; none for a server's database.
+    struct FileIdentity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static std::optional<FileIdentity> identityOf(const QString& path);
+    std::optional<FileIdentity> m_fileOpened;
+    bool m_fileOutOfPlace = false;
 };

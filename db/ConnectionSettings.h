@@ -3,6 +3,11 @@
 #include <QString>
 
 struct ConnectionSettings {
+    // What a connection to a server asks of the link's encryption (Firebird's WireCrypt): Required refuses a
+    // server that does not encrypt, Enabled encrypts when the server can, Disabled never does. An embedded
+    // catalogue has no link.
+    enum class WireCrypt { Required, Enabled, Disabled };
+
     QString databaseName;
     QString userName;
     QString password;
@@ -17,4 +22,5 @@ struct ConnectionSettings {
     int lockTimeout = 5;
     // Seconds that a database server may stay silent before the link to it is taken as lost.
     int networkTimeout = 20;
+    WireCrypt wireCrypt = WireCrypt::Required;
 };

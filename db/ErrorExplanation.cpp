@@ -1,5 +1,6 @@
 #include "ErrorExplanation.h"
 
+#include <cerrno>
 #include <ibase.h>
 
 namespace {
@@ -22,8 +23,16 @@ QString permissionSentence(const ErrorExplanation::Login& login) {
 QString ErrorExplanation::sentence(const DatabaseError& error, const Login& login) {
     if (error.hasCode(isc_login))
         return QStringLiteral("Сервер не принял имя пользователя или пароль.");
+    if (error.hasCode(isc_wirecrypt_incompatible) || error.hasCode(isc_miss_wirecrypt))
+        return QStringLiteral("Программа и сервер не договорились о шифровании соединения. Без шифрования программа к "
+                              "серверу не подключается: иначе запросы и данные шли бы по сети открытым текстом. Для "
+                              "старого сервера без шифрования задайте в файле настроек WireCrypt=Enabled; сервер, "
+                              "который требует шифрования, не примет WireCrypt=Disabled.");
     if (error.hasCode(isc_network_error))
         return QStringLiteral("Сервер базы данных недоступен: он не запущен, или до него нет связи по сети.");
+    // The engine names a full disk as a file it cannot write, which sends the user looking for the file.
+    if (error.hasCode(isc_io_error) && error.hasSystemError(ENOSPC))
+        return QStringLiteral("На диске с файлом базы данных кончилось место: освободите место и повторите действие.");
     if (error.hasCode(isc_io_error))
         return QStringLiteral("Файл базы данных недоступен: его нет, или его нельзя открыть, прочитать или записать.");
     if (error.hasCode(isc_bad_db_format))
@@ -51,6 +60,9 @@ QString ErrorExplanation::sentence(const DatabaseError& error, const Login& logi
                               "должен быть в календаре.");
     if (error.hasCode(isc_string_truncation))
         return QStringLiteral("Текст длиннее, чем вмещает столбец.");
+    if (error.hasCode(isc_dsql_string_byte_length) || error.hasCode(isc_dsql_string_char_length))
+        return QStringLiteral("Текст в кавычках длиннее, чем сервер принимает в запросе, и тем более длиннее, чем "
+                              "вмещает столбец.");
     if (error.hasCode(isc_numeric_out_of_range))
         return QStringLiteral("Число не помещается в столбец.");
     return QString();
@@ -64,5 +76,14 @@ DatabaseError ErrorExplanation::explained(const DatabaseError& error, const Logi
 }
 
 DatabaseError ErrorExplanation::withSentence(const QString& sentence, const DatabaseError& error) {
-    return DatabaseError(sentence + u'\n' + error.text(), error.codes());
+    return DatabaseError(sentence + u'\n' + error.text(), error.codes(), error.systemErrors());
+}
+
+DatabaseError ErrorExplanation::emptyStatement() {
+    return withSentence(QStringLiteral("Текст запроса пуст: выполнять нечего."),
+                        DatabaseError(QStringLiteral("Empty SQL Statement")));
+}
+
+DatabaseError ErrorExplanation::closedDataset() {
+    return DatabaseError(QStringLiteral("Данные не открыты: открыть их не удалось, поэтому это действие невозможно"));
 }

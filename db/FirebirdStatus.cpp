@@ -10,7 +10,7 @@ DatabaseError FirebirdStatus::toError(Firebird::IMaster* master, Firebird::IStat
     char buffer[2048];
     const unsigned length = master->getUtilInterface()->formatStatus(buffer, sizeof buffer, status);
     const QString text = codec ? codec->decode(buffer, length) : QString::fromLocal8Bit(buffer, length);
-    return DatabaseError(text.trimmed(), errorCodes(status));
+    return DatabaseError(text.trimmed(), errorCodes(status), systemErrors(status));
 }
 
 QList<qint64> FirebirdStatus::errorCodes(Firebird::IStatus* status) {
@@ -30,6 +30,16 @@ QList<qint64> FirebirdStatus::errorCodes(Firebird::IStatus* status) {
         }
     }
     return codes;
+}
+
+QList<int> FirebirdStatus::systemErrors(Firebird::IStatus* status) {
+    QList<int> numbers;
+    for (const intptr_t* item = status->getErrors(); *item != isc_arg_end;) {
+        if (*item == isc_arg_unix)
+            numbers.append(static_cast<int>(item[1]));
+        item += *item == isc_arg_cstring ? 3 : 2;
+    }
+    return numbers;
 }
 
 void FirebirdStatus::callOnConnection(const std::function<void()>& call) const {

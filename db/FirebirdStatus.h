@@ -53,6 +53,8 @@ public:
     static DatabaseError toError(Firebird::IMaster* master, Firebird::IStatus* status, const TextCodec* codec);
     // The isc_* codes of a status vector, outermost first.
     static QList<qint64> errorCodes(Firebird::IStatus* status);
+    // The operating system's error numbers that a status vector carries (errno values).
+    static QList<int> systemErrors(Firebird::IStatus* status);
 
     // The error of a call to a server that was given up: the link counts as lost.
     static DatabaseError givenUpError(const ServerCall::GivenUp& given);

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "DatabaseWait.h"
+#include "ErrorExplanation.h"
 #include "FieldCodec.h"
 #include "LongRead.h"
 #include "PreparedStatement.h"
@@ -32,7 +33,7 @@ void Query::open() {
     if (isOpen())
         return;
     if (m_sql.isEmpty())
-        throw DatabaseError(QStringLiteral("Empty SQL Statement"));
+        throw ErrorExplanation::emptyStatement();
     const DatabaseWait waiting;
     m_readCancelled = false;
     m_statement = std::make_unique<PreparedStatement>(m_transaction, m_sql);
@@ -61,7 +62,7 @@ void Query::close() {
 
 AffectedRecords Query::execSql() {
     if (m_sql.isEmpty())
-        throw DatabaseError(QStringLiteral("Empty SQL Statement"));
+        throw ErrorExplanation::emptyStatement();
     const DatabaseWait waiting;
     PreparedStatement statement(m_transaction, m_sql);
     if (statement.isSelect())
@@ -148,7 +149,7 @@ int Query::requireField(const QString& name) const {
 
 void Query::requireOpen() const {
     if (!isOpen())
-        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw ErrorExplanation::closedDataset();
 }
 
 void Query::setCurrentRow(int row) {

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatabaseError.h"
 #include "DatabaseWait.h"
+#include "ErrorExplanation.h"
 #include "PreparedStatement.h"
 #include "Transaction.h"
 
@@ -24,7 +25,7 @@ void SqlStatement::setParam(const QString& name, const QVariant& value) {
 
 void SqlStatement::execute() {
     if (m_sql.isEmpty())
-        throw DatabaseError(QStringLiteral("Empty SQL Statement"));
+        throw ErrorExplanation::emptyStatement();
     const DatabaseWait waiting;
     if (!m_statement)
         m_statement = std::make_unique<PreparedStatement>(m_transaction, m_sql);

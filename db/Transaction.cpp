@@ -1,6 +1,7 @@
 #include "Transaction.h"
 
 #include "Connection.h"
+#include "ErrorExplanation.h"
 #include "FirebirdStatus.h"
 
 #include <memory>
@@ -56,8 +57,35 @@ void Transaction::commit() {
 void Transaction::commitRetaining() {
     if (!isActive())
         return;
-    FirebirdStatus status(m_connection);
-    status.run([&] { m_handle->commitRetaining(&status); });
+    try {
+        m_connection->requireFileInPlace();
+        FirebirdStatus status(m_connection);
+        status.run([&] { m_handle->commitRetaining(&status); });
+    } catch (const DatabaseError& error) {
+        // A lost attachment has let go of the transaction: whether the server stored the work is
+        // not known here, and the error says what happened.
+        if (!isActive())
+            throw;
+        // Work left in the transaction would be stored with the next commit that succeeds.
+        undoUncommitted();
+        throw ErrorExplanation::withSentence(QStringLiteral("Изменения не сохранены: они отменены."), error);
+    }
+}
+
+void Transaction::undoUncommitted() {
+    FirebirdStatus status(m_connection->master());
+    try {
+        m_connection->callServer([&] { m_handle->rollbackRetaining(&status); });
+    } catch (const FbException&) {
+        // Without a rollback the transaction is never committed: the server undoes it when the
+        // attachment ends.
+        abandon();
+        m_connection->markLost();
+    } catch (const ServerCall::GivenUp&) {
+        // A server gone silent: its link is closed already, and it undoes the work when it notices.
+        abandon();
+        m_connection->markLost();
+    }
 }
 
 void Transaction::rollback() {

@@ -27,6 +27,9 @@ public:
     void ensureStarted();
     void start();
     void commit();
+    // Stores the work since the last commit, the transaction and its open cursors going on. When the
+    // database refuses (a change it checks only at commit, a full disk) or its file is no longer in
+    // place, the work is undone and the error says that it was not stored.
     void commitRetaining();
     void rollback();
     // Commits, and rolls back without a word when the commit fails. On a server that stays silent
@@ -39,6 +42,10 @@ public:
     Firebird::ITransaction* handle() const { return m_handle; }
 
 private:
+    // Rolls back the work since the last commit, keeping the transaction; when even that fails, the
+    // attachment is let go as lost, so that the work can never be committed.
+    void undoUncommitted();
+
     Connection* m_connection;
     Firebird::ITransaction* m_handle = nullptr;
 };

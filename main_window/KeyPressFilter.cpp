@@ -32,10 +32,34 @@ std::optional<QChar> KeyPressFilter::typedCharacter(const QKeyEvent& event) {
     return text.at(0);
 }
 
+bool KeyPressFilter::isEditingChord(const QKeyEvent& event) {
+    // The chords of the platform's key bindings that edit a line; on X11 some of them are Ctrl with a
+    // letter (Ctrl+K, Ctrl+U), which would otherwise reach the handler as a control code.
+    static constexpr QKeySequence::StandardKey editingChords[] = {QKeySequence::Copy,
+                                                                  QKeySequence::Paste,
+                                                                  QKeySequence::Cut,
+                                                                  QKeySequence::Undo,
+                                                                  QKeySequence::Redo,
+                                                                  QKeySequence::SelectAll,
+                                                                  QKeySequence::Deselect,
+                                                                  QKeySequence::DeleteStartOfWord,
+                                                                  QKeySequence::DeleteEndOfWord,
+                                                                  QKeySequence::DeleteEndOfLine,
+                                                                  QKeySequence::DeleteCompleteLine};
+    for (const QKeySequence::StandardKey chord : editingChords) {
+        if (event.matches(chord))
+            return true;
+    }
+    return false;
+}
+
 bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
-    const std::optional<QChar> typed = typedCharacter(*static_cast<QKeyEvent*>(event));
+    const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    if (isEditingChord(keyEvent))
+        return false;
+    const std::optional<QChar> typed = typedCharacter(keyEvent);
     if (!typed)
         return false;
     QChar key = *typed;

@@ -10,6 +10,7 @@ class QKeyEvent;
 // Gives the edits it watches a key-press handler in the Windows manner: the handler sees each typed
 // character and may replace it; a replaced character is dropped, so a handler that refuses a key
 // (by putting a line feed in its place, which a one-line edit never inserts) leaves the text as it was.
+// The standard editing chords (copy, paste, cut, undo, redo, select all) reach the edit unfiltered.
 class KeyPressFilter : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     // for a key that types none: Ctrl with a letter gives its control code (Ctrl+C is 3, Ctrl+V 22),
     // Backspace 8; Tab, Delete, Alt chords and keys without text (arrows, Home, F1) type nothing.
     static std::optional<QChar> typedCharacter(const QKeyEvent& event);
+    // Whether a key press is one of the edit's standard chords, which the handler never sees.
+    static bool isEditingChord(const QKeyEvent& event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

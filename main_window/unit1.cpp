@@ -21,6 +21,7 @@
 #include "unit7.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTime>
 
@@ -206,7 +207,11 @@ void TForm1::FormActivate(QObject*) {
 
 void TForm1::RadioGroup1Click(QObject*) {
     const int table = ui.RadioGroup1->itemIndex();
+    // A table that cannot be opened (a lost connection) leaves the grid on the table it showed: the
+    // choice then shows that table too.
+    auto showGridsTable = qScopeGuard([this] { ui.RadioGroup1->setItemIndex(shownTable()); });
     DataModule2->tableQuery(table)->open();
+    showGridsTable.dismiss();
     ui.DBGrid1->setDataSource(DataModule2->tableSource(table));
     DataModule2->setShownSource(ui.DBGrid1->dataSource());
     ui.DBGrid1->setAccessibleName(ui.RadioGroup1->items().at(table));
@@ -230,6 +235,14 @@ void TForm1::RadioGroup1Click(QObject*) {
     clearPanel();
     ui.Label13->setText(QStringLiteral("Данные"));
     ui.RadioGroup2->setItemIndex(-1);
+}
+
+int TForm1::shownTable() const {
+    for (int table = 0; table < CatalogueTables::count; ++table) {
+        if (ui.DBGrid1->dataSource() && DataModule2->tableSource(table) == ui.DBGrid1->dataSource())
+            return table;
+    }
+    return -1;
 }
 
 void TForm1::Button1Click(QObject*) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PanelRecord.h"
 #include "ui_unit1.h"
 
 #include <QWidget>
@@ -75,10 +76,18 @@ private:
     // statement box and every field: how both a table choice and a mode choice begin with the panel.
     void clearPanel();
     ReferencePicker referencePicker(int reference) const;
+    // The table index of the table that the grid shows; -1 before the first.
+    int shownTable() const;
     // Change and delete mode on a hero: shows the record in the panel; returns the files that failed to load.
     QStringList showHeroRecord(bool changeMode);
     // Puts the key of the picked name into the key edit beneath the combo.
     void resolvePick(int reference);
+    // What "Показать запрос" says of the record that the panel was filled from, once the change or
+    // delete statement is built.
+    void warnAboutPanelRecord(bool deleting);
+
+    // The record that the panel was filled from in change and delete modes; empty otherwise.
+    PanelRecord m_panelRecord;
 };
 
 extern TForm1* Form1;

@@ -109,14 +109,13 @@ void TForm1::connectPanelHandlers() {
     }
 
     connect(ui.RadioGroup2, &RadioGroup::clicked, this, guarded([this] { RadioGroup2Click(ui.RadioGroup2); }));
-    connect(ui.DBLookupComboBox1, &LookupComboBox::closeUp, this,
-            guarded([this] { DBLookupComboBox1CloseUp(ui.DBLookupComboBox1); }));
-    connect(ui.DBLookupComboBox2, &LookupComboBox::closeUp, this,
-            guarded([this] { DBLookupComboBox2CloseUp(ui.DBLookupComboBox2); }));
-    connect(ui.DBLookupComboBox3, &LookupComboBox::closeUp, this,
-            guarded([this] { DBLookupComboBox3CloseUp(ui.DBLookupComboBox3); }));
-    connect(ui.DBLookupComboBox4, &LookupComboBox::closeUp, this,
-            guarded([this] { DBLookupComboBox4CloseUp(ui.DBLookupComboBox4); }));
+    // A pick made with the keyboard in the closed box resolves its key as a pick from the list does.
+    for (auto pick : {&LookupComboBox::closeUp, &LookupComboBox::pickedWithoutList}) {
+        connect(ui.DBLookupComboBox1, pick, this, guarded([this] { DBLookupComboBox1CloseUp(ui.DBLookupComboBox1); }));
+        connect(ui.DBLookupComboBox2, pick, this, guarded([this] { DBLookupComboBox2CloseUp(ui.DBLookupComboBox2); }));
+        connect(ui.DBLookupComboBox3, pick, this, guarded([this] { DBLookupComboBox3CloseUp(ui.DBLookupComboBox3); }));
+        connect(ui.DBLookupComboBox4, pick, this, guarded([this] { DBLookupComboBox4CloseUp(ui.DBLookupComboBox4); }));
+    }
     (new KeyPressFilter([this](QObject* sender, QChar& key) { Edit3KeyPress(sender, key); }, this))->watch(ui.Edit3);
     (new KeyPressFilter([this](QObject* sender, QChar& key) { Edit4KeyPress(sender, key); }, this))->watch(ui.Edit4);
     connect(ui.Button8, &QPushButton::clicked, this, guarded([this] { Button8Click(ui.Button8); }));
@@ -134,6 +133,7 @@ TForm1::ReferencePicker TForm1::referencePicker(int reference) const {
 }
 
 void TForm1::clearPanel() {
+    m_panelRecord = PanelRecord();
     for (QWidget* control : panelRows(ui))
         control->hide();
     ui.Button8->hide();
@@ -218,6 +218,8 @@ void TForm1::RadioGroup2Click(QObject*) {
     case Mode::Change:
     case Mode::Delete:
         setTitle(ui, mode == Mode::Change ? QStringLiteral("Редактировать") : QStringLiteral("Удалить"));
+        if (const DataSource* source = ui.DBGrid1->dataSource(); source && source->dataSet() && (hero || other))
+            m_panelRecord = PanelRecord::of(*source->dataSet());
         if (hero)
             fileFailures = showHeroRecord(mode == Mode::Change);
         else if (other)

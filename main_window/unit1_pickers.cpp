@@ -32,7 +32,12 @@ void filterKey(QChar& key) {
 void TForm1::resolvePick(int reference) {
     const NameKeyColumns& columns = CatalogueTables::references()[reference].columns;
     const ReferencePicker picker = referencePicker(reference);
+    // A name edit that had the keyboard (its list opened with Alt+Down) hands it to the combo that now
+    // shows the pick; Qt would pass it on to the next row.
+    const bool keyboardOnNameEdit = focusWidget() == picker.nameEdit;
     picker.nameEdit->hide();
+    if (keyboardOnNameEdit)
+        picker.combo->setFocus(Qt::OtherFocusReason);
     picker.keyEdit->setText(SingleValueLookup::read(DataModule2->IBQuery11, ui.DBEdit1, columns.keyByName(),
                                                     QStringLiteral("NAME"), picker.combo->text(),
                                                     QString::fromLatin1(columns.keyColumn)));

@@ -95,6 +95,20 @@ void runDuplicateChecks(Ui::TForm1& ui) {
         Dialogs::instance().message(*warning);
 }
 
+// The record with `key` of the table that the grid shows, read anew from the database; nothing when the
+// table no longer holds it.
+std::optional<PanelRecord> storedRecord(const Ui::TForm1& ui, const QString& key) {
+    const Query* shown = shownDataSet(ui);
+    Query reread(DataModule2->IBTransaction1);
+    reread.setSql(QStringLiteral("select * from %1 where %2 = :KEY")
+                      .arg(CurrentTable, shown->fieldName(CatalogueTables::keyPosition)));
+    reread.setParam(QStringLiteral("KEY"), key);
+    reread.open();
+    if (reread.isEmpty())
+        return std::nullopt;
+    return PanelRecord::of(reread);
+}
+
 void buildStatement(const Ui::TForm1& ui) {
     if (const std::optional<QString> statement = StatementBuilder::build(readStatementInput(ui)))
         StatementText = *statement;
@@ -141,10 +155,13 @@ void TForm1::Button6Click(QObject*) {
         break;
     case Mode::Change:
         buildStatement(ui);
+        warnAboutPanelRecord(false);
         break;
     case Mode::Delete:
-        if (Dialogs::instance().confirm(QStringLiteral("Вы действительно хотите удалить запись?")))
+        if (Dialogs::instance().confirm(QStringLiteral("Вы действительно хотите удалить запись?"))) {
             buildStatement(ui);
+            warnAboutPanelRecord(true);
+        }
         break;
     default:
         break;
@@ -176,4 +193,23 @@ void TForm1::Button7Click(QObject*) {
         tableQuery->close();
         tableQuery->open();
     }
+    // What the user has run is the user's own change: from now on the panel's record is compared with
+    // the record as the run left it.
+    if (!m_panelRecord.isEmpty())
+        m_panelRecord = storedRecord(ui, m_panelRecord.key()).value_or(PanelRecord());
+}
+
+// The statement names the highlighted record and, in change mode, writes every field from the panel:
+// a word when that is not the panel's record, or when the database holds the panel's record otherwise
+// by now. Like the duplicate checks, it only warns.
+void TForm1::warnAboutPanelRecord(bool deleting) {
+    const Query* shown = shownDataSet(ui);
+    if (m_panelRecord.isEmpty() || !shown)
+        return;
+    const QString statementKey = shown->currentText(CatalogueTables::keyPosition);
+    std::optional<QString> warning = m_panelRecord.otherRecordWarning(statementKey, deleting);
+    if (!warning && !deleting)
+        warning = m_panelRecord.changeWarning(storedRecord(ui, m_panelRecord.key()));
+    if (warning)
+        Dialogs::instance().message(*warning);
 }

@@ -21,8 +21,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the Firebird client library and the embedded
-# engine, Qt's Russian translations, and Liberation Sans, the font that the windows take on Debian.
-# (Qt's X11 platform plugin comes with libqt6gui6.)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2 (>= 3.0), firebird3.0-server-core, qt6-translations-l10n, fonts-liberation2")
+# engine, Qt's Russian translations, Liberation Sans, the font that the windows take on Debian, and
+# libsecret, through which QtKeychain reaches the desktop's secret store. (Qt's X11 platform plugin comes
+# with libqt6gui6.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libfbclient2 (>= 3.0), firebird3.0-server-core, qt6-translations-l10n, fonts-liberation2, libsecret-1-0")
+# A secret store that keeps the server password; without one the password is kept nowhere.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server, firebird3.0-utils")
 include(CPack)

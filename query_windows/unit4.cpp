@@ -15,16 +15,20 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     DisabledText::makeReadable(this);
     std::tie(IBQuery1, DataSource1) =
-        DataModule2->addQuery(this, QStringLiteral("select * from hero order by NIC asc"), ui.DBGrid1);
+        DataModule2->addQuery(this, QStringLiteral("select * from hero order by NIC asc"));
     std::tie(IBQuery2, DataSource2) = DataModule2->addQuery(
-        this, QStringLiteral("Select a.* from hero a,mesto b where a.key_mesto=b.key_mesto and b.mesto='Готем'"),
-        ui.DBGrid2);
+        this, QStringLiteral("Select a.* from hero a,mesto b where a.key_mesto=b.key_mesto and b.mesto='Готем'"));
     std::tie(IBQuery3, DataSource3) =
-        DataModule2->addQuery(this, QStringLiteral("select * from hero where key_hero<5"), ui.DBGrid3);
+        DataModule2->addQuery(this, QStringLiteral("select * from hero where key_hero<5"));
     std::tie(IBQuery4, DataSource4) =
-        DataModule2->addQuery(this, QStringLiteral("select * from hero where key_hero>1"), ui.DBGrid4);
+        DataModule2->addQuery(this, QStringLiteral("select * from hero where key_hero>1"));
     std::tie(IBQuery5, DataSource5) =
-        DataModule2->addQuery(this, QStringLiteral("select * from hero where key_hero between 2 and 5"), ui.DBGrid5);
+        DataModule2->addQuery(this, QStringLiteral("select * from hero where key_hero between 2 and 5"));
+    ui.DBGrid1->setDataSource(DataSource1);
+    ui.DBGrid2->setDataSource(DataSource2);
+    ui.DBGrid3->setDataSource(DataSource3);
+    ui.DBGrid4->setDataSource(DataSource4);
+    ui.DBGrid5->setDataSource(DataSource5);
     ActivationHook::install(this, [this] { FormActivate(this); });
     // Three bands of grids, two columns in the lower two: each grid takes its share of the extra room,
     // and each statement box moves and widens with its grid.

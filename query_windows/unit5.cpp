@@ -15,8 +15,10 @@ TForm5* Form5 = nullptr;
 TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     DisabledText::makeReadable(this);
-    std::tie(IBQuery1, DataSource1) = DataModule2->addQuery(this, QStringLiteral("select * from h_date"), ui.DBGrid1);
-    std::tie(IBQuery2, DataSource2) = DataModule2->addQuery(this, QStringLiteral("select * from hr_date"), ui.DBGrid2);
+    std::tie(IBQuery1, DataSource1) = DataModule2->addQuery(this, QStringLiteral("select * from h_date"));
+    std::tie(IBQuery2, DataSource2) = DataModule2->addQuery(this, QStringLiteral("select * from hr_date"));
+    ui.DBGrid1->setDataSource(DataSource1);
+    ui.DBGrid2->setDataSource(DataSource2);
 
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
     ActivationHook::install(this, [this] { FormActivate(this); });

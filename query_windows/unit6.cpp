@@ -13,7 +13,8 @@ TForm6* Form6 = nullptr;
 
 TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
-    std::tie(IBQuery1, DataSource1) = DataModule2->addQuery(this, QStringLiteral("select * from audit"), ui.DBGrid1);
+    std::tie(IBQuery1, DataSource1) = DataModule2->addQuery(this, QStringLiteral("select * from audit"));
+    ui.DBGrid1->setDataSource(DataSource1);
 
     connect(ui.Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(ui.Button1); }));
     ActivationHook::install(this, [this] { FormActivate(this); });

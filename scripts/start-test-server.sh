@@ -13,6 +13,8 @@
 #   CATALOGUE_TEST_SERVER_USER      SYSDBA
 #   CATALOGUE_TEST_SERVER_PASSWORD  its password
 #   CATALOGUE_TEST_SERVER_ROOT      the root, so that restart and stop find this server
+# $CATALOGUE_TEST_SERVER_WIRE_CRYPT, when set (Required, Enabled or Disabled), sets the server's WireCrypt:
+# a test of a server that does not encrypt its link starts one of its own with Disabled.
 # Messages go to stderr. When no server can be started it says why and exits non-zero.
 # Running it again while its server is up only prints the lines again.
 set -euo pipefail
@@ -50,6 +52,12 @@ fb_lib=$(dirname "$(readlink -f /usr/lib/*/firebird/3.0/firebird.msg)")
 if [ -e "$root" ]; then
     "$script_dir/stop-test-server.sh" >&2 || true
 fi
+
+wire_crypt=${CATALOGUE_TEST_SERVER_WIRE_CRYPT:-}
+case $wire_crypt in
+'' | Required | Enabled | Disabled) ;;
+*) fail "CATALOGUE_TEST_SERVER_WIRE_CRYPT=$wire_crypt: it takes Required, Enabled or Disabled" ;;
+esac
 
 if [ -n "${CATALOGUE_TEST_SERVER_PORT:-}" ]; then
     port=$CATALOGUE_TEST_SERVER_PORT
@@ -90,6 +98,7 @@ RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $server/security3.fdb
 ServerMode = Super
 UdfAccess = None
+${wire_crypt:+WireCrypt = $wire_crypt}
 EOF
 "${as_root[@]}" install -o firebird -g firebird -m 0600 /dev/stdin "$server/databases.conf" <<EOF
 security.db = $server/security3.fdb

@@ -97,7 +97,31 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         QWidget::focusNextPrevChild(!backwards);
         return;
     }
+    // Ctrl+End goes to the dataset's last record, reading the rest as the last-record button does; Qt's
+    // own would stop at the last row read so far.
+    Query* query = m_model->query();
+    if (event->key() == Qt::Key_End && event->modifiers() == Qt::ControlModifier && query && query->isOpen()) {
+        guarded([query] { query->last(); })();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action != MoveNext && action != MovePrevious)
+        return QTableView::moveCursor(action, modifiers);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return {};
+    const QHeaderView* header = horizontalHeader();
+    const int step = action == MoveNext ? 1 : -1;
+    for (int visual = header->visualIndex(current.column()) + step; visual >= 0 && visual < header->count();
+         visual += step) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            return current.siblingAtColumn(column);
+    }
+    return {};
 }
 
 void DataGrid::showCurrentRow(int row) {

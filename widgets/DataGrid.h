@@ -32,8 +32,12 @@ public:
     void doItemsLayout() override;
 
 protected:
-    // Tab and Shift+Tab move between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
+    // Tab and Shift+Tab move between the cells of the current record; Ctrl+Tab and Ctrl+Shift+Tab
+    // leave the grid; Ctrl+End goes to the dataset's last record.
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab never makes another record current: past the record's last cell (first, with Shift+Tab)
+    // there is no cell to move to, and the focus goes on to the next control.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void showCurrentRow(int row);

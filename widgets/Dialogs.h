@@ -35,8 +35,12 @@ public:
     // A print preview of what `paint` paints on `printer`, from which the user prints; the printer's
     // document name is the preview's subject.
     virtual void printPreview(QPrinter& printer, const std::function<void(QPrinter& printer)>& paint) = 0;
+    // Whether the login dialog can offer to remember the password (a secret store runs), and whether one
+    // is remembered.
+    enum class PasswordMemory { Unavailable, NotRemembered, Remembered };
     // The database login dialog; nothing when cancelled.
-    virtual std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) = 0;
+    virtual std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName,
+                                                         PasswordMemory memory) = 0;
     // Shows a secondary window modally and returns when it is closed.
     virtual void showModal(QWidget* window) = 0;
     // Runs a read that may take long, a slice at a time, and returns when it is done (true) or

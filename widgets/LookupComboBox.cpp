@@ -12,6 +12,8 @@ LookupComboBox::LookupComboBox(QWidget* parent) : QComboBox(parent), m_link(new 
     // popup window directly; its container's Hide event is the one thing every close has in common.
     view()->parentWidget()->installEventFilter(this);
     connect(this, &QComboBox::currentIndexChanged, this, &LookupComboBox::rememberPick);
+    // Qt says `activated` for every pick the user makes, from the list or not.
+    connect(this, &QComboBox::activated, this, &LookupComboBox::announcePick);
     for (auto change : {&DataLink::dataSetChanged, &DataLink::opened, &DataLink::closed})
         connect(m_link, change, this, &LookupComboBox::fillList);
     connect(m_link, &DataLink::rowsFetched, this, &LookupComboBox::appendItems);
@@ -37,8 +39,10 @@ void LookupComboBox::showPopup() {
 bool LookupComboBox::eventFilter(QObject* watched, QEvent* event) {
     // Qt hides the list before it applies the pick, so the close-up is announced once the event
     // that closed the list has been handled: its handler then reads the new pick.
+    if (event->type() == QEvent::Show && watched == view()->parentWidget())
+        m_listOpen = true;
     if (event->type() == QEvent::Hide && watched == view()->parentWidget())
-        QMetaObject::invokeMethod(this, &LookupComboBox::closeUp, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &LookupComboBox::announceCloseUp, Qt::QueuedConnection);
     return QComboBox::eventFilter(watched, event);
 }
 
@@ -68,4 +72,14 @@ void LookupComboBox::appendItems() {
 void LookupComboBox::rememberPick(int index) {
     if (!m_filling)
         m_pickedKey = itemData(index).toString();
+}
+
+void LookupComboBox::announceCloseUp() {
+    m_listOpen = false;
+    emit closeUp();
+}
+
+void LookupComboBox::announcePick() {
+    if (!m_listOpen)
+        emit pickedWithoutList();
 }

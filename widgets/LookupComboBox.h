@@ -33,6 +33,9 @@ signals:
     // (Escape, a click elsewhere). It comes from the event loop just after the event that closed
     // the list, when the pick that the close made is in place.
     void closeUp();
+    // Emitted when the user changes the pick while the list is closed: with the arrow keys, by typing
+    // the beginning of a name, or with the wheel.
+    void pickedWithoutList();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +44,8 @@ private:
     void fillList();
     void appendItems();
     void rememberPick(int index);
+    void announceCloseUp();
+    void announcePick();
 
     DataLink* m_link;
     QString m_keyField;
@@ -48,4 +53,6 @@ private:
     // The last pick's key, kept while the list is closed and restored when it is read anew.
     QString m_pickedKey;
     bool m_filling = false;
+    // From the list's showing until its close-up is announced: a pick then is the list's.
+    bool m_listOpen = false;
 };

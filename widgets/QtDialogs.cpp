@@ -178,7 +178,7 @@ void QtDialogs::printPreview(QPrinter& printer, const std::function<void(QPrinte
     dialog.exec();
 }
 
-std::optional<Connection::LoginAnswer> QtDialogs::login(const QString&, const QString&) {
+std::optional<Connection::LoginAnswer> QtDialogs::login(const QString&, const QString&, PasswordMemory) {
     return std::nullopt;
 }
 

@@ -16,7 +16,8 @@ public:
     std::optional<QString> openFile(const QString& filter, const QString& startFolder) override;
     std::optional<QString> saveFile(const QString& filter, const QString& suggestedName) override;
     void printPreview(QPrinter& printer, const std::function<void(QPrinter& printer)>& paint) override;
-    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
+    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName,
+                                                 PasswordMemory memory) override;
     // A QDialog runs its own exec(); any other window is made application-modal and waited for until hidden.
     void showModal(QWidget* window) override;
     // A QProgressDialog, window-modal over the active window, with the rows read and a cancel button.

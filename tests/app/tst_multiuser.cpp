@@ -96,6 +96,10 @@ void MultiUserTest::killedConnectionIsReportedOnceAndTheNextActionBringsEverythi
              qPrintable(errors.first()));
     QVERIFY(!DataModule2->IBDatabase1->isOpen());
     QVERIFY(AppFixture::openQueries().isEmpty());
+    // The choice shows the table that the grid goes on showing, not the one that could not be opened.
+    QCOMPARE(Form1->ui.RadioGroup1->itemIndex(), 1);
+    QCOMPARE(Form1->ui.DBGrid1->dataSource(), DataModule2->DataSource2);
+    QCOMPARE(CurrentTable, QStringLiteral("mesto"));
 
     // The next action attaches again without asking for the login, and the lists and the table come back.
     Form1->ui.RadioGroup1->pick(4);

@@ -124,7 +124,8 @@ void QtTranslationsTest::loginDialogKeepsItsTextsWithRussianStandardButtons() {
             QCOMPARE(dialog->ui.buttonBox->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
         },
         &shown);
-    QVERIFY(!ApplicationDialogs().login(QStringLiteral("/tmp/SUPERHERO.FDB"), QStringLiteral("sysdba")));
+    QVERIFY(!ApplicationDialogs().login(QStringLiteral("/tmp/SUPERHERO.FDB"), QStringLiteral("sysdba"),
+                                        Dialogs::PasswordMemory::Unavailable));
     QVERIFY(shown);
 }
 

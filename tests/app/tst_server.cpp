@@ -33,6 +33,7 @@ private slots:
     void roleNotInEffectIsReportedAtOnceAndNamedWhenRefused_data();
     void roleNotInEffectIsReportedAtOnceAndNamedWhenRefused();
     void upperCaseIndexesAreAddedAtStartWhereTheUserMay();
+    void anotherClientsCommittedChangeIsNamedWhenTheStatementIsShown();
 
 private:
     // Stops the private server and starts it again; what went wrong, or nothing.
@@ -323,6 +324,41 @@ void ServerTest::upperCaseIndexesAreAddedAtStartWhereTheUserMay() {
     QVERIFY(searchesOnTheServer());
     QCOMPARE(administrator.readAll(countIndexes), QStringList{QString::number(SearchIndexes::statements().size())});
     administrator.transaction.commit();
+}
+
+// Two copies of the program on one server: the other one changes the hero that this one's panel shows.
+void ServerTest::anotherClientsCommittedChangeIsNamedWhenTheStatementIsShown() {
+    TestSession administrator(m_settings);
+    administrator.run(QStringLiteral("insert into sposobnost values (gen_id(n_sposobnost, 1), 'Дедукция')"));
+    administrator.run(QStringLiteral("insert into alias values (gen_id(n_alias, 1), 'Лига справедливости')"));
+    administrator.run(QStringLiteral(
+        "insert into hero values (gen_id(n_hero, 1), 'Уэйн Брюс', 'Бэтмен', '19.02.1939', (select min(key_mesto) "
+        "from mesto), (select min(key_sposobnost) from sposobnost), (select min(key_vselennay) from vselennay), "
+        "'01.05.1939', (select min(key_alias) from alias), null, null)"));
+    administrator.transaction.commit();
+    const QString key = administrator.read(QStringLiteral("select max(key_hero) from hero where nic = 'Бэтмен'"));
+
+    ScriptedDialogs::Scope dialogs;
+    Program::create(m_settings);
+    AppFixture::showMainWindow();
+    Form1->ui.RadioGroup1->pick(0);
+    Query* heroes = DataModule2->IBQuery1;
+    heroes->fetchAll();
+    for (int row = 0; row < heroes->rowCount(); ++row) {
+        if (heroes->displayText(row, 0) == key)
+            heroes->setCurrentRow(row);
+    }
+    Form1->ui.RadioGroup2->pick(1);
+    QCOMPARE(Form1->ui.Edit2->text(), key);
+
+    administrator.run(QStringLiteral("update hero set nic = 'Тёмный рыцарь' where key_hero = %1").arg(key));
+    administrator.transaction.commit();
+    Form1->ui.Button6->click();
+    QCOMPARE(dialogs->texts(Kind::Message),
+             QStringList{QStringLiteral("Запись с ключом %1 изменилась в базе данных после того, как панель была "
+                                        "заполнена; изменены поля: NIC. Запрос запишет в них значения панели.")
+                             .arg(key)});
+    QVERIFY2(Form1->ui.Edit1->text().contains(QStringLiteral("NIC='Бэтмен'")), qPrintable(Form1->ui.Edit1->text()));
 }
 
 QTEST_MAIN(ServerTest)

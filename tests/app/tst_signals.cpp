@@ -268,9 +268,10 @@ public:
         announce("message shown\n");
         ApplicationDialogs::message(text);
     }
-    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override {
+    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName,
+                                                 PasswordMemory memory) override {
         announce("login shown\n");
-        return ApplicationDialogs::login(databaseName, userName);
+        return ApplicationDialogs::login(databaseName, userName, memory);
     }
 
 private:

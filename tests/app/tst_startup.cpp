@@ -98,6 +98,10 @@ private slots:
     void roleAndLockTimeoutComeFromTheConfiguration();
     void settingsAreCheckedAgainstTheirTypeAndRange_data();
     void settingsAreCheckedAgainstTheirTypeAndRange();
+    void wireCryptIsRequiredUnlessTheSettingsOptDown_data();
+    void wireCryptIsRequiredUnlessTheSettingsOptDown();
+    void settingsLongerThanFirebirdTakesAreRefused_data();
+    void settingsLongerThanFirebirdTakesAreRefused();
     void networkTimeoutIsCheckedAgainstItsRange_data();
     void networkTimeoutIsCheckedAgainstItsRange();
     void unreachableServerIsExplainedBeforeItsText();
@@ -223,6 +227,9 @@ void StartupTest::configurationIsWrittenOnFirstStartForItsOwnerOnly() {
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
     QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
+    // The password is the secret store's, never the file's.
+    QVERIFY(!fileBytes(path).contains("Password"));
+    QVERIFY(!fileBytes(path).contains(settings.password.toUtf8()));
 
     QSettings file(path, QSettings::IniFormat);
     file.setValue(QStringLiteral("Database/DatabaseName"), QStringLiteral("127.0.0.1/3050:/srv/heroes.fdb"));
@@ -483,6 +490,104 @@ void StartupTest::networkTimeoutIsCheckedAgainstItsRange() {
                           ? QString()
                           : QStringLiteral("Файл настроек %1 (он оставлен как есть):\n").arg(path) + notUnderstood);
     QTEST(read.networkTimeout, "networkTimeout");
+}
+
+void StartupTest::settingsLongerThanFirebirdTakesAreRefused_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    // The value read, or empty for the delivered one.
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("limit");
+    const QString bytes = QStringLiteral("не больше %1 в UTF-8 (русская буква занимает 2 байта)");
+    const QString megabyte(1024 * 1024, u'x');
+    QTest::newRow("user name of a megabyte") << "UserName" << megabyte << "" << bytes.arg("31 байта");
+    QTest::newRow("user name of 32") << "UserName" << QString(32, u'u') << "" << bytes.arg("31 байта");
+    QTest::newRow("user name of 16 Russian letters") << "UserName" << QString(16, u'ю') << "" << bytes.arg("31 байта");
+    QTest::newRow("user name of 31 bytes") << "UserName" << QString(15, u'ю') + u'u' << QString(15, u'ю') + u'u' << "";
+    QTest::newRow("role of a megabyte") << "Role" << megabyte << "" << bytes.arg("31 байта");
+    // A role in double quotes is written in the file as "\"name\"".
+    const auto quoted = [](const QString& name) { return "\"\\\"" + name + "\\\"\""; };
+    QTest::newRow("role of 16 Russian letters") << "Role" << quoted(QString(16, u'р')) << "" << bytes.arg("31 байта");
+    QTest::newRow("role of 31 bytes in quotes")
+        << "Role" << quoted(QString(15, u'р') + u'r') << "\"" + QString(15, u'р') + "r\""
+        << "";
+    QTest::newRow("password of a megabyte") << "Password" << megabyte << "" << bytes.arg("255 байт");
+    QTest::newRow("password of 255 bytes") << "Password" << QString(255, u'p') << QString(255, u'p') << "";
+    QTest::newRow("database name of a megabyte") << "DatabaseName"
+                                                 << "/" + megabyte << "" << bytes.arg("4095 байт");
+}
+
+// Refused at once, naming the limit but not the value, and the delivered value is used instead.
+void StartupTest::settingsLongerThanFirebirdTakesAreRefused() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, read);
+    QFETCH(QString, limit);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("superheroes.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray database = key == QLatin1String("DatabaseName") ? "" : "DatabaseName=/srv/heroes.fdb\n";
+    file.write("[Database]\n" + database + key.toUtf8() + '=' + value.toUtf8() + '\n');
+    file.close();
+
+    QString problem;
+    const ConnectionSettings settings = Configuration::load(path, &problem);
+    // The same file without the key gives the delivered value.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Database]\n" + database);
+    file.close();
+    QString noProblem;
+    const ConnectionSettings delivered = Configuration::load(path, &noProblem);
+    const auto valueOf = [&key](const ConnectionSettings& of) {
+        return key == QLatin1String("UserName")   ? of.userName
+               : key == QLatin1String("Role")     ? of.role
+               : key == QLatin1String("Password") ? of.password
+                                                  : of.databaseName;
+    };
+    if (limit.isEmpty()) {
+        QCOMPARE(problem, QString());
+        QCOMPARE(valueOf(settings), read);
+        return;
+    }
+    QCOMPARE(problem, QStringLiteral("Файл настроек %1 (он оставлен как есть):\nЗначение %2 слишком длинное: Firebird "
+                                     "принимает %3. Используется значение по умолчанию.")
+                          .arg(path, key, limit));
+    QCOMPARE(valueOf(settings), valueOf(delivered));
+}
+
+void StartupTest::wireCryptIsRequiredUnlessTheSettingsOptDown_data() {
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<ConnectionSettings::WireCrypt>("wireCrypt");
+    QTest::addColumn<QString>("notUnderstood");
+    QTest::newRow("not set") << QByteArray() << ConnectionSettings::WireCrypt::Required << QString();
+    QTest::newRow("Required") << QByteArray("WireCrypt=Required\n") << ConnectionSettings::WireCrypt::Required
+                              << QString();
+    QTest::newRow("Enabled") << QByteArray("WireCrypt=Enabled\n") << ConnectionSettings::WireCrypt::Enabled
+                             << QString();
+    QTest::newRow("disabled, any case") << QByteArray("WireCrypt= disabled \n")
+                                        << ConnectionSettings::WireCrypt::Disabled << QString();
+    QTest::newRow("neither")
+        << QByteArray("WireCrypt=Off\n") << ConnectionSettings::WireCrypt::Required
+        << "WireCrypt=Off не подходит: нужно Required, Enabled или Disabled. Используется Required.";
+}
+
+void StartupTest::wireCryptIsRequiredUnlessTheSettingsOptDown() {
+    QFETCH(QByteArray, setting);
+    QFETCH(QString, notUnderstood);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("superheroes.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Database]\nDatabaseName=127.0.0.1/3050:/srv/heroes.fdb\n" + setting);
+    file.close();
+
+    QString problem;
+    const ConnectionSettings read = Configuration::load(path, &problem);
+    QCOMPARE(problem, notUnderstood.isEmpty()
+                          ? QString()
+                          : QStringLiteral("Файл настроек %1 (он оставлен как есть):\n").arg(path) + notUnderstood);
+    QTEST(read.wireCrypt, "wireCrypt");
 }
 
 // A Firebird server that cannot be reached: nothing listens on port 1 of this machine.

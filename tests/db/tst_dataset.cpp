@@ -100,7 +100,7 @@ void DatasetTest::firstAndLastNeedAnOpenDataset() {
     Transaction& transaction = session.transaction;
     Query places(&transaction);
     places.setSql(QStringLiteral("select * from mesto"));
-    const QString closed = QStringLiteral("Cannot perform this operation on a closed dataset");
+    const QString closed = QStringLiteral("Данные не открыты: открыть их не удалось, поэтому это действие невозможно");
     QCOMPARE(databaseErrorOf([&] { places.first(); }), closed);
     QCOMPARE(databaseErrorOf([&] { places.last(); }), closed);
     QVERIFY(!session.connection.isOpen()); // nothing needed the database yet
@@ -155,7 +155,7 @@ void DatasetTest::displayTextOfNullsAndDates() {
 void DatasetTest::executeRefusesEmptyTextAndSelects_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("error");
-    QTest::newRow("empty") << QString() << QStringLiteral("Empty SQL Statement");
+    QTest::newRow("empty") << QString() << QStringLiteral("Текст запроса пуст: выполнять нечего.\nEmpty SQL Statement");
     QTest::newRow("select") << QStringLiteral("select * from mesto")
                             << QStringLiteral("use Open for a Select Statement");
     QTest::newRow("syntax") << QStringLiteral("inser into mesto")

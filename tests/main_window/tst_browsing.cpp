@@ -174,7 +174,7 @@ void BrowsingTest::firstAndLastMoveTheGrid() {
     heroes->close();
     Form1->ui.Button4->click();
     QCOMPARE(app.dialogs().texts(ScriptedDialogs::Kind::Error),
-             QStringList{QStringLiteral("Cannot perform this operation on a closed dataset.")});
+             QStringList{QStringLiteral("Данные не открыты: открыть их не удалось, поэтому это действие невозможно.")});
 }
 
 void BrowsingTest::switchingTablesKeepsEachPosition() {

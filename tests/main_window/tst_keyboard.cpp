@@ -4,6 +4,7 @@
 #include "unit2.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 
 namespace {
@@ -49,6 +50,9 @@ private slots:
     void panelChainOfEachMode_data();
     void panelChainOfEachMode();
     void ctrlTabLeavesTheGridWhereTabMovesBetweenCells();
+    void tabWalksTheCurrentRecordOnlyThenLeavesTheGrid();
+    void arrowsAndPagesStillMoveBetweenRecords();
+    void ctrlEndReadsOnToTheLastRecord();
     void tabLeavesTheNotes();
     void keysShowAndRunTheStatementWithCaptionsUnchanged();
     void everyInputIsNamedAfterItsLabel();
@@ -132,6 +136,88 @@ void KeyboardTest::ctrlTabLeavesTheGridWhereTabMovesBetweenCells() {
     grid->setFocus(Qt::TabFocusReason);
     QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), ui().Button5);
+}
+
+void KeyboardTest::tabWalksTheCurrentRecordOnlyThenLeavesTheGrid() {
+    ui().RadioGroup1->pick(hero);
+    DataGrid* grid = ui().DBGrid1;
+    Query* heroes = DataModule2->IBQuery1;
+    heroes->setCurrentRow(2);
+    // The fields in the order the user dragged them into: Tab follows what the grid shows.
+    grid->horizontalHeader()->moveSection(3, 0);
+    QHeaderView* header = grid->horizontalHeader();
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(grid->model()->index(2, header->logicalIndex(0)));
+
+    QList<int> visited = {header->visualIndex(grid->currentIndex().column())};
+    for (int step = 1; step < heroes->fieldCount(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(heroes->currentRow(), 2);
+        visited << header->visualIndex(grid->currentIndex().column());
+    }
+    QList<int> everyColumn;
+    for (int column = 0; column < heroes->fieldCount(); ++column)
+        everyColumn << column;
+    QCOMPARE(visited, everyColumn);
+
+    // Past the last cell the focus goes on; the record stays.
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ui().Button1);
+    QCOMPARE(heroes->currentRow(), 2);
+
+    // Shift+Tab back into the grid, then back through the record's cells and out before its first.
+    QTest::keyClick(ui().Button1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    for (int step = 1; step < heroes->fieldCount(); ++step) {
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(heroes->currentRow(), 2);
+    }
+    QCOMPARE(header->visualIndex(grid->currentIndex().column()), 0);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), ui().Button5);
+    QCOMPARE(heroes->currentRow(), 2);
+}
+
+void KeyboardTest::arrowsAndPagesStillMoveBetweenRecords() {
+    ui().RadioGroup1->pick(hero);
+    DataGrid* grid = ui().DBGrid1;
+    Query* heroes = DataModule2->IBQuery1;
+    grid->setFocus(Qt::TabFocusReason);
+    QCOMPARE(heroes->currentRow(), 0);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(heroes->currentRow(), 1);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(heroes->currentRow(), 0);
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    QVERIFY(heroes->currentRow() > 1);
+    QTest::keyClick(grid, Qt::Key_PageUp);
+    QCOMPARE(heroes->currentRow(), 0);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(heroes->currentRow(), heroes->rowCount() - 1);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(heroes->currentRow(), 0);
+}
+
+void KeyboardTest::ctrlEndReadsOnToTheLastRecord() {
+    AppFixture::runStatement(QStringLiteral("execute block as declare n integer = 0; begin while (n < %1) do begin "
+                                            "insert into mesto values (gen_id(n_mesto, 1), 'Место ' || :n); "
+                                            "n = n + 1; end end")
+                                 .arg(Query::chunkSize + 10));
+    ui().RadioGroup1->pick(mesto);
+    Query* places = DataModule2->IBQuery2;
+    QCOMPARE(places->fetchState(), Query::FetchState::Partial);
+    DataGrid* grid = ui().DBGrid1;
+    grid->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(places->fetchState(), Query::FetchState::Complete);
+    QCOMPARE(places->currentRow(), places->rowCount() - 1);
+    QCOMPARE(grid->currentIndex().row(), places->currentRow());
+    QCOMPARE(places->currentText(1), QStringLiteral("Место %1").arg(Query::chunkSize + 9));
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(places->currentRow(), 0);
 }
 
 void KeyboardTest::tabLeavesTheNotes() {

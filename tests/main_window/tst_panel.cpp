@@ -74,6 +74,11 @@ template <typename T = QWidget> T* control(const QString& name) {
     return Form1->findChild<T*>(name);
 }
 
+// The name edit that lies over a combo.
+QWidget* referenceNameEdit(const QString& combo) {
+    return control(nameEdits[combos.indexOf(combo)]);
+}
+
 QStringList visibleControls() {
     QStringList visible;
     for (const QString& name : panelControls) {
@@ -160,6 +165,10 @@ private slots:
     void closeUpWithoutAPick_data();
     void closeUpWithoutAPick();
     void resetClearsThePicks();
+    void keyboardPickFillsTheKeyEdit_data();
+    void keyboardPickFillsTheKeyEdit();
+    void keyboardPicksGiveAnInsertThatRuns();
+    void pickFromANameEditsListLeavesTheKeyboardOnTheCombo();
     void keyFilterOnTheNameFields_data();
     void keyFilterOnTheNameFields();
     void cancelledFileDialogsChangeNothing();
@@ -718,6 +727,116 @@ void PanelTest::resetClearsThePicks() {
     QVERIFY(box->findText(QStringLiteral("Дедукция")) >= 0);
 }
 
+void PanelTest::keyboardPickFillsTheKeyEdit_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("keyEdit");
+    QTest::addColumn<QString>("table");
+    // Empty: the arrow down; otherwise the text typed into the closed box.
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("place, add, arrow") << int(Add) << "DBLookupComboBox1"
+                                       << "Edit6"
+                                       << "mesto"
+                                       << "";
+    QTest::newRow("ability, add, typed") << int(Add) << "DBLookupComboBox2"
+                                         << "Edit7"
+                                         << "sposobnost"
+                                         << "Т";
+    QTest::newRow("universe, change, arrow") << int(Change) << "DBLookupComboBox3"
+                                             << "Edit8"
+                                             << "vselennay"
+                                             << "";
+    QTest::newRow("alliance, change, typed") << int(Change) << "DBLookupComboBox4"
+                                             << "Edit10"
+                                             << "alias"
+                                             << "Л";
+}
+
+void PanelTest::keyboardPickFillsTheKeyEdit() {
+    QFETCH(int, mode);
+    QFETCH(QString, combo);
+    QFETCH(QString, keyEdit);
+    QFETCH(QString, table);
+    QFETCH(QString, typed);
+    start();
+    showHero(QStringLiteral("Бэтмен"), mode);
+    auto* box = control<LookupComboBox>(combo);
+    const QString before = box->text();
+    // In change mode the combo lies under its name edit; a pick from the list hides that, so does this.
+    box->setFocus();
+    if (typed.isEmpty())
+        QTest::keyClick(box, Qt::Key_Down);
+    else
+        typeText(box, typed);
+    QVERIFY(!box->view()->isVisible());
+
+    QVERIFY(box->text() != before);
+    if (!typed.isEmpty())
+        QVERIFY2(box->text().startsWith(typed), qPrintable(box->text()));
+    QCOMPARE(control<QLineEdit>(keyEdit)->text(), keyOf(table, box->text()));
+    QVERIFY(!control<QLineEdit>(keyEdit)->text().isEmpty());
+    QVERIFY(!referenceNameEdit(combo)->isVisible());
+    QVERIFY(errors().isEmpty());
+}
+
+void PanelTest::keyboardPicksGiveAnInsertThatRuns() {
+    start();
+    showHero(QStringLiteral("Бэтмен"), Add);
+    ui().Edit3->setText(QStringLiteral("Олсен Джимми"));
+    ui().Edit4->setText(QStringLiteral("Ночной сокол"));
+    ui().MaskEdit1->setEditText(QStringLiteral("01.02.1990"));
+    ui().MaskEdit2->setEditText(QStringLiteral("05.06.1995"));
+    for (const QString& combo : combos) {
+        auto* box = control<LookupComboBox>(combo);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    const QStringList keys = {ui().Edit6->text(), ui().Edit7->text(), ui().Edit8->text(), ui().Edit10->text()};
+    QCOMPARE(keys, (QStringList{keyOf("mesto", ui().DBLookupComboBox1->text()),
+                                keyOf("sposobnost", ui().DBLookupComboBox2->text()),
+                                keyOf("vselennay", ui().DBLookupComboBox3->text()),
+                                keyOf("alias", ui().DBLookupComboBox4->text())}));
+
+    ui().Button6->click();
+    const QString statement = ui().Edit1->text();
+    QVERIFY2(statement.contains(
+                 QStringLiteral("'01.02.1990',%1,%2,%3,'05.06.1995',%4,").arg(keys[0], keys[1], keys[2], keys[3])),
+             qPrintable(statement));
+    QVERIFY(!statement.contains(QLatin1String(",,")));
+    ui().Button7->click();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+
+    Query added(DataModule2->IBTransaction1);
+    added.setSql(
+        QStringLiteral("select key_mesto, key_sposobnost, key_vselennay, key_alias from hero where nic = :NIC"));
+    added.setParam(QStringLiteral("NIC"), QStringLiteral("Ночной сокол"));
+    added.open();
+    QCOMPARE((QStringList{added.currentText(0), added.currentText(1), added.currentText(2), added.currentText(3)}),
+             keys);
+}
+
+void PanelTest::pickFromANameEditsListLeavesTheKeyboardOnTheCombo() {
+    start();
+    showHero(QStringLiteral("Бэтмен"), Change);
+    LookupComboBox* box = ui().DBLookupComboBox2;
+    ui().Edit14->setFocus();
+    QTest::keyClick(ui().Edit14, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(box->view()->isVisible());
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!ui().Edit14->isVisible());
+    QCOMPARE(ui().Edit7->text(), keyOf("sposobnost", box->text()));
+
+    // The name edit that had the keyboard is gone: the combo with the pick has it now, not the next row.
+    QCOMPARE(Form1->focusWidget(), box);
+    const QString picked = box->text();
+    QTest::keyClick(Form1->focusWidget(), Qt::Key_Down);
+    QVERIFY(box->text() != picked);
+    QCOMPARE(ui().Edit7->text(), keyOf("sposobnost", box->text()));
+    QVERIFY(errors().isEmpty());
+}
+
 void PanelTest::keyFilterOnTheNameFields_data() {
     QTest::addColumn<QString>("edit");
     QTest::newRow("name") << "Edit3";
@@ -745,16 +864,25 @@ void PanelTest::keyFilterOnTheNameFields() {
     QTest::keyClick(field, Qt::Key_Delete);
     QCOMPARE(field->text(), QStringLiteral("b Вг"));
 
-    // The clipboard chords reach the filter as codes 3, 22 and 24 and do nothing.
+    // Other control characters are refused, Ctrl+B (code 2) among them.
+    QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(field->text(), QStringLiteral("b Вг"));
+
+    // The standard editing chords pass the filter and edit as in any edit.
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(field->selectedText(), QStringLiteral("b Вг"));
+    QCOMPARE(field->text(), QStringLiteral("b Вг"));
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("буфер"));
-    field->selectAll();
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard->text(), QStringLiteral("буфер"));
+    QCOMPARE(clipboard->text(), QStringLiteral("b Вг"));
     QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(field->text(), QStringLiteral("b Вг"));
-    QCOMPARE(clipboard->text(), QStringLiteral("буфер"));
-    field->end(false);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), QString());
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->text(), QStringLiteral("b Вг"));
 }

@@ -13,6 +13,8 @@ private slots:
     void decidesOnTheWindows1251Code();
     void typedCharacter_data();
     void typedCharacter();
+    void editingChordsPassUnfiltered_data();
+    void editingChordsPassUnfiltered();
 };
 
 void PanelKeyFilterTest::decidesOnTheWindows1251Code_data() {
@@ -111,6 +113,34 @@ void PanelKeyFilterTest::typedCharacter() {
     const QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     const std::optional<QChar> character = KeyPressFilter::typedCharacter(event);
     QCOMPARE(character ? int(character->unicode()) : -1, typed);
+}
+
+void PanelKeyFilterTest::editingChordsPassUnfiltered_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("editing");
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("select all") << int(Qt::Key_A) << ctrl << true;
+    QTest::newRow("copy") << int(Qt::Key_C) << ctrl << true;
+    QTest::newRow("paste") << int(Qt::Key_V) << ctrl << true;
+    QTest::newRow("cut") << int(Qt::Key_X) << ctrl << true;
+    QTest::newRow("undo") << int(Qt::Key_Z) << ctrl << true;
+    QTest::newRow("redo") << int(Qt::Key_Z) << ctrlShift << true;
+    QTest::newRow("copy, Ctrl+Insert") << int(Qt::Key_Insert) << ctrl << true;
+    QTest::newRow("paste, Shift+Insert") << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+    QTest::newRow("delete the word before") << int(Qt::Key_Backspace) << ctrl << true;
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << ctrl << false;
+    QTest::newRow("letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Ctrl+Alt+A") << int(Qt::Key_A) << (ctrl | Qt::AltModifier) << false;
+}
+
+void PanelKeyFilterTest::editingChordsPassUnfiltered() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, editing);
+    const QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCOMPARE(KeyPressFilter::isEditingChord(event), editing);
 }
 
 QTEST_MAIN(PanelKeyFilterTest)

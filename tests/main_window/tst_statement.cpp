@@ -606,6 +606,10 @@ void StatementTest::serverErrorShowsItsTextAndKeepsTheGrid_data() {
     QTest::newRow("name too long for its column")
         << "INSERT INTO mesto VALUES(gen_id(n_mesto,1),'" + QString(101, u'ё') + "')"
         << "Текст длиннее, чем вмещает столбец." << QStringList{"string right truncation", "expected length 100"};
+    QTest::newRow("name longer than the server takes in quotes")
+        << "INSERT INTO mesto VALUES(gen_id(n_mesto,1),'" + QString(70000, u'ё') + "')"
+        << "Текст в кавычках длиннее, чем сервер принимает в запросе, и тем более длиннее, чем вмещает столбец."
+        << QStringList{"String literal with 70000 bytes exceeds the maximum length"};
 }
 
 void StatementTest::serverErrorShowsItsTextAndKeepsTheGrid() {
@@ -660,7 +664,7 @@ void StatementTest::emptyBoxIsRefusedAfterTheNameListsAreReopened() {
     QSignalSpy listsReopened(DataModule2->IBQuery10, &Query::opened);
     QSignalSpy gridClosed(DataModule2->IBQuery2, &Query::closed);
     ui().Button7->click();
-    QCOMPARE(dialogs().texts(Kind::Error), QStringList{"Empty SQL Statement."});
+    QCOMPARE(dialogs().texts(Kind::Error), QStringList{"Текст запроса пуст: выполнять нечего.\nEmpty SQL Statement."});
     QCOMPARE(listsReopened.count(), 1);
     QCOMPARE(gridClosed.count(), 0);
 }

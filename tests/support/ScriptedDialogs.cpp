@@ -64,9 +64,10 @@ void ScriptedDialogs::printPreview(QPrinter& printer, const std::function<void(Q
     m_calls.append({Kind::PrintPreview, printer.docName(), {}, false});
 }
 
-std::optional<Connection::LoginAnswer> ScriptedDialogs::login(const QString& databaseName, const QString& userName) {
+std::optional<Connection::LoginAnswer> ScriptedDialogs::login(const QString& databaseName, const QString& userName,
+                                                              PasswordMemory memory) {
     const bool unanswered = loginAnswers.isEmpty();
-    m_calls.append({Kind::Login, databaseName, userName, unanswered});
+    m_calls.append({Kind::Login, databaseName, userName, unanswered, memory});
     return unanswered ? std::nullopt : loginAnswers.dequeue();
 }
 

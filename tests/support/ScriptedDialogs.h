@@ -36,6 +36,8 @@ public:
         QString detail;
         // The queue was empty and the default answer was given.
         bool unanswered = false;
+        // Login: what the dialog offers of remembering the password.
+        PasswordMemory passwordMemory = PasswordMemory::Unavailable;
     };
 
     // Installs a ScriptedDialogs for its lifetime and then puts back the seam it replaced.
@@ -61,7 +63,8 @@ public:
     std::optional<QString> saveFile(const QString& filter, const QString& suggestedName) override;
     // Paints into printPreviewPdf when it is set (as PDF), and records the pages painted.
     void printPreview(QPrinter& printer, const std::function<void(QPrinter& printer)>& paint) override;
-    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName) override;
+    std::optional<Connection::LoginAnswer> login(const QString& databaseName, const QString& userName,
+                                                 PasswordMemory memory) override;
     void showModal(QWidget* window) override;
     bool longRead(LongRead& read) override;
 

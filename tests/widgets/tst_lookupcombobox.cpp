@@ -20,6 +20,8 @@ private slots:
     void closeUpAfterAPick();
     void closeUpOnEscapeWithoutPick();
     void closeUpOnAClickElsewhere();
+    void pickWithoutTheListIsAnnouncedOnce();
+    void pickFromTheListIsNoPickWithoutIt();
 
 private:
     // A combo over the names of the first `limit` numbered rows, its list open.
@@ -152,6 +154,46 @@ void TestLookupComboBox::closeUpOnAClickElsewhere() {
     QTRY_VERIFY(!combo->view()->isVisible());
     QTRY_COMPARE(closeUps.size(), 1);
     QCOMPARE(combo->text(), QString());
+}
+
+void TestLookupComboBox::pickWithoutTheListIsAnnouncedOnce() {
+    openList(5);
+    m_combo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_combo.get()));
+    m_combo->setFocus();
+    QStringList textsAtPick;
+    connect(m_combo.get(), &LookupComboBox::pickedWithoutList, this, [&] { textsAtPick << m_combo->text(); });
+    QSignalSpy closeUps(m_combo.get(), &LookupComboBox::closeUp);
+
+    QTest::keyClick(m_combo.get(), Qt::Key_Down);
+    QTest::keyClick(m_combo.get(), Qt::Key_Down);
+    // Typing the beginning of a name picks the next name that begins so (a blank would open the list).
+    for (const QChar c : QStringLiteral("Гер"))
+        QTest::sendKeyEvent(QTest::Click, m_combo.get(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!m_combo->view()->isVisible());
+    // Once for each change of the pick, with the new pick in place.
+    QCOMPARE(textsAtPick, (QStringList{NumberedRows::nameOf(0), NumberedRows::nameOf(1), NumberedRows::nameOf(2)}));
+    QCOMPARE(m_combo->keyValue(), NumberedRows::nameOf(2));
+    QCOMPARE(closeUps.size(), 0);
+}
+
+void TestLookupComboBox::pickFromTheListIsNoPickWithoutIt() {
+    openList(5);
+    m_combo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_combo.get()));
+    QSignalSpy picks(m_combo.get(), &LookupComboBox::pickedWithoutList);
+    QSignalSpy closeUps(m_combo.get(), &LookupComboBox::closeUp);
+
+    m_combo->showPopup();
+    QAbstractItemView* list = m_combo->view();
+    list->setCurrentIndex(list->model()->index(3, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+
+    QTRY_COMPARE(closeUps.size(), 1);
+    QCOMPARE(m_combo->text(), NumberedRows::nameOf(3));
+    QCOMPARE(picks.size(), 0);
 }
 
 QTEST_MAIN(TestLookupComboBox)

@@ -23,10 +23,12 @@ void TestScriptedDialogs::answersFromQueuesThenCautiously() {
     QVERIFY(!seam.confirm(QStringLiteral("Удалить запись?")));
     QCOMPARE(seam.openFile(QStringLiteral("*.bmp|*.bmp"), QStringLiteral("/tmp")), QStringLiteral("/tmp/hero.bmp"));
     QCOMPARE(seam.openFile(QStringLiteral("*.rtf|*.rtf"), QString()), std::nullopt);
-    const auto login = seam.login(QStringLiteral("superhero.fdb"), QStringLiteral("sysdba"));
+    const auto login =
+        seam.login(QStringLiteral("superhero.fdb"), QStringLiteral("sysdba"), Dialogs::PasswordMemory::Unavailable);
     QVERIFY(login);
     QCOMPARE(login->userName, QStringLiteral("SYSDBA"));
-    QVERIFY(!seam.login(QStringLiteral("superhero.fdb"), QStringLiteral("sysdba")));
+    QVERIFY(
+        !seam.login(QStringLiteral("superhero.fdb"), QStringLiteral("sysdba"), Dialogs::PasswordMemory::Unavailable));
 
     QList<bool> unanswered;
     for (const ScriptedDialogs::Call& call : dialogs->calls())

@@ -2,6 +2,7 @@
 
 #include "CatalogueCreator.h"
 #include "CatalogueTables.h"
+#include "CheckedOutput.h"
 #include "Configuration.h"
 #include "Connection.h"
 #include "HandlerGuard.h"
@@ -74,17 +75,22 @@ void printTable(Transaction& transaction, const CatalogueTable& table, const QSt
     rows.fetchAll();
     const QString caption = QString::fromUtf8(table.caption);
     QSaveFile target(file);
-    if (!target.open(QIODevice::WriteOnly))
+    // Unbuffered, as the exports write: the last piece of a buffered file is written at commit(), where a
+    // full disk goes unseen.
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(QStringLiteral("Не удалось записать файл %1: %2")
                  .arg(QDir::toNativeSeparators(file), target.errorString()));
+    CheckedOutput output(target);
     {
-        QPdfWriter pdf(&target);
+        QPdfWriter pdf(&output);
         pdf.setTitle(caption);
         pdf.setCreator(QCoreApplication::applicationName());
         TablePrinter printer(rows, caption);
         printer.layOut(pdf);
         printer.paint(pdf);
     }
+    if (output.failed())
+        fail(QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(file), output.failure()));
     if (!target.commit())
         fail(QStringLiteral("Не удалось записать файл %1: %2")
                  .arg(QDir::toNativeSeparators(file), target.errorString()));

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -214,29 +217,38 @@ void TableOutputTest::databaseErrorLeavesNoFile() {
     QCOMPARE(entries(folder.path()), QStringList());
 }
 
-// On a file system of one page, mounted in a mount namespace of the run's own: the write fails as the
-// disk fills, and what is left in the folder is listed before the namespace goes.
+// On a file system mounted in a mount namespace of the run's own, one page of it and the most whole pages
+// that the file does not fill: the disk fills at the first write, or only at the last piece, which a
+// buffered file writes when it is closed. What is left in the folder is listed before the namespace goes.
 void TableOutputTest::fullDiskLeavesNoFile() {
     QTemporaryDir full;
+    constexpr qint64 page = 4096;
     for (const QString& name : {QStringLiteral("hero.csv"), QStringLiteral("hero.xlsx"), QStringLiteral("hero.pdf")}) {
         const QString option =
             name.endsWith(QStringLiteral(".pdf")) ? QStringLiteral("--print") : QStringLiteral("--export");
-        const QString script =
-            QStringLiteral("mount -t tmpfs -o size=4k tmpfs \"$1\" || exit 99; \"$2\" %1 hero \"$1/%2\"; "
-                           "status=$?; ls -A \"$1\"; exit $status")
-                .arg(option, name);
-        QProcess process;
-        process.setProcessEnvironment(withoutDisplay(m_home.path()));
-        process.start(QStringLiteral("unshare"), {"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh",
-                                                  full.path(), QStringLiteral(SUPERHEROES_PROGRAM)});
-        QVERIFY(process.waitForFinished(180'000));
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        if (process.exitCode() == 99 || err.startsWith(QStringLiteral("unshare:")))
-            QSKIP(qPrintable(QStringLiteral("no small file system can be mounted here: ") + err));
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY2(err.contains(QStringLiteral("Не удалось записать файл %1/%2: ").arg(full.path(), name)),
-                 qPrintable(err));
-        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
+        const QString whole = m_out.filePath(QStringLiteral("whole-") + name);
+        QCOMPARE(runProgram(m_home.path(), {option, "hero", whole}).status, 0);
+        const qint64 size = QFileInfo(whole).size();
+        for (const qint64 room : {page, std::max(page, (size - 1) / page * page)}) {
+            const QString script =
+                QStringLiteral("mount -t tmpfs -o size=%3 tmpfs \"$1\" || exit 99; \"$2\" %1 hero \"$1/%2\"; "
+                               "status=$?; ls -A \"$1\"; exit $status")
+                    .arg(option, name)
+                    .arg(room);
+            QProcess process;
+            process.setProcessEnvironment(withoutDisplay(m_home.path()));
+            process.start(QStringLiteral("unshare"), {"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh",
+                                                      full.path(), QStringLiteral(SUPERHEROES_PROGRAM)});
+            QVERIFY(process.waitForFinished(180'000));
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            if (process.exitCode() == 99 || err.startsWith(QStringLiteral("unshare:")))
+                QSKIP(qPrintable(QStringLiteral("no small file system can be mounted here: ") + err));
+            QVERIFY2(process.exitCode() == 1,
+                     qPrintable(QStringLiteral("%1 on %2 bytes: exit %3").arg(name).arg(room).arg(process.exitCode())));
+            QVERIFY2(err.contains(QStringLiteral("Не удалось записать файл %1/%2: ").arg(full.path(), name)),
+                     qPrintable(err));
+            QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
+        }
     }
 }
 

@@ -18,6 +18,20 @@
 #include <cstdlib>
 #include <memory>
 
+namespace {
+
+// A connect to a silent server that was given up may still wait in the client library, whose clean-up
+// at exit would wait for it too. Nothing is attached then, so the program ends without it.
+int ending(int status) {
+    if (ServerCall::callsLeftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("superheroes"));
     QApplication::setApplicationVersion(QStringLiteral(SUPERHEROES_VERSION));
@@ -25,8 +39,9 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = CommandLine::answerBeforeStart(argc, argv, &tableRequest))
         return *status;
     if (tableRequest)
-        return TableOutput::run(argc, argv, tableRequest->print ? TableOutput::Kind::Print : TableOutput::Kind::Export,
-                                tableRequest->table, tableRequest->file);
+        return ending(TableOutput::run(argc, argv,
+                                       tableRequest->print ? TableOutput::Kind::Print : TableOutput::Kind::Export,
+                                       tableRequest->table, tableRequest->file));
 
     QApplication application(argc, argv);
     // As early as the application object allows, so that a quit signal at any step of start-up ends it;
@@ -53,12 +68,5 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(FormFont::font());
     Dialogs::install(std::make_unique<ApplicationDialogs>());
     const int status = Program::run(shutdownSignals);
-    const int result = startCheck ? startCheck->verdict(status) : status;
-    // A connect to a silent server that was given up may still wait in the client library, whose
-    // clean-up at exit would wait for it too. Nothing is attached then, so the program ends without it.
-    if (ServerCall::callsLeftRunning()) {
-        std::fflush(nullptr);
-        std::_Exit(result);
-    }
-    return result;
+    return ending(startCheck ? startCheck->verdict(status) : status);
 }

@@ -82,6 +82,24 @@ bool waitForLine(QProcess& child, QByteArray& output, const QByteArray& line) {
     return output.contains(line);
 }
 
+// A home for the program itself, started as a user starts it, whose settings name `settings`'s catalogue.
+QProcessEnvironment homeFor(const QTemporaryDir& home, const ConnectionSettings& settings) {
+    QDir().mkpath(home.filePath(QStringLiteral("config/superheroes")));
+    QFile file(home.filePath(QStringLiteral("config/superheroes/superheroes.ini")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(QStringLiteral("[Database]\nDatabaseName=%1\nUserName=%2\nPassword=%3\nLoginPrompt=false\n"
+                                  "NetworkTimeout=%4\n")
+                       .arg(settings.databaseName, settings.userName, settings.password)
+                       .arg(settings.networkTimeout)
+                       .toUtf8());
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    return environment;
+}
+
 } // namespace
 
 // The program against the test server through a relay that stops forwarding without closing anything,
@@ -101,6 +119,8 @@ private slots:
     void endingTheProgramDoesNotWaitOnASilentServer();
     void quitSignalEndsTheProgramWaitingOnASilentServer();
     void quitSignalEndsTheProgramConnectingToASilentServer();
+    void commandLineEndsOnALinkThatGoesSilent_data();
+    void commandLineEndsOnALinkThatGoesSilent();
 
 private:
     QString m_fileName;
@@ -280,24 +300,10 @@ void SilentNetworkTest::quitSignalEndsTheProgramWaitingOnASilentServer() {
 // wait for the connect.
 void SilentNetworkTest::quitSignalEndsTheProgramConnectingToASilentServer() {
     QTemporaryDir home;
-    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config/superheroes"))));
-    const ConnectionSettings settings = throughRelay(m_fileName, m_relay->port(), 600);
-    QFile file(home.filePath(QStringLiteral("config/superheroes/superheroes.ini")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(QStringLiteral("[Database]\nDatabaseName=%1\nUserName=%2\nPassword=%3\nLoginPrompt=false\n"
-                              "NetworkTimeout=600\n")
-                   .arg(settings.databaseName, settings.userName, settings.password)
-                   .toUtf8());
-    file.close();
-
     m_relay->setForwarding(false);
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(homeFor(home, throughRelay(m_fileName, m_relay->port(), 600)));
     program.start(QStringLiteral(SUPERHEROES_PROGRAM), {});
     QVERIFY(program.waitForStarted());
     // Long enough for the start-up to reach the connect; a signal before it would end the run as well.
@@ -308,6 +314,41 @@ void SilentNetworkTest::quitSignalEndsTheProgramConnectingToASilentServer() {
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+}
+
+void SilentNetworkTest::commandLineEndsOnALinkThatGoesSilent_data() {
+    QTest::addColumn<int>("clientBytes");
+    QTest::newRow("before the connect") << 0;
+    QTest::newRow("within the attach") << 600;
+    QTest::newRow("after the attach") << 1200;
+}
+
+// An export from the command line over a link that goes silent once the program has sent so much: it
+// ends soon after the network timeout with 1 and no file, though a connect given up may still wait in
+// the client library, whose clean-up at exit would wait for it.
+void SilentNetworkTest::commandLineEndsOnALinkThatGoesSilent() {
+    QFETCH(int, clientBytes);
+    QTemporaryDir home;
+    m_relay->silenceAfterClientBytes(clientBytes);
+    QProcess program;
+    program.setProcessEnvironment(homeFor(home, throughRelay(m_fileName, m_relay->port(), 3)));
+    const QString file = home.filePath(QStringLiteral("mesto.csv"));
+    QElapsedTimer took;
+    took.start();
+    program.start(QStringLiteral(SUPERHEROES_PROGRAM), {QStringLiteral("--export"), QStringLiteral("mesto"), file});
+    QVERIFY(program.waitForStarted());
+    const bool ended = program.waitForFinished(20000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    QVERIFY2(ended, "the program did not end");
+    qInfo("the export ended after %lld ms", took.elapsed());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("Сервер не ответил за 3 с.")),
+             "no word of the silence");
+    QVERIFY(!QFile::exists(file));
 }
 
 // The other side of the signal test: the program over the given server catalogue says "ready", runs a

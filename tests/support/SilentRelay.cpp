@@ -28,19 +28,21 @@ int connectTo(int port) {
     return -1;
 }
 
-// Passes on what `from` has; false when it or `to` has closed.
-bool forward(int from, int to) {
-    char buffer[16384];
+constexpr std::size_t pieceSize = 16384;
+
+// Passes on what `from` has: how many bytes, or 0 when it or `to` has closed.
+ssize_t forward(int from, int to) {
+    char buffer[pieceSize];
     const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
     if (got <= 0)
-        return false;
+        return 0;
     for (ssize_t sent = 0; sent < got;) {
         const ssize_t put = ::send(to, buffer + sent, static_cast<size_t>(got - sent), MSG_NOSIGNAL);
         if (put <= 0)
-            return false;
+            return 0;
         sent += put;
     }
-    return true;
+    return got;
 }
 
 } // namespace
@@ -76,6 +78,15 @@ SilentRelay::~SilentRelay() {
     ::close(m_wake[1]);
 }
 
+bool SilentRelay::wouldPassBudget(int client) const {
+    const std::int64_t budget = m_clientBudget.load();
+    if (budget < 0)
+        return false;
+    char buffer[pieceSize];
+    const ssize_t waiting = ::recv(client, buffer, sizeof buffer, MSG_PEEK | MSG_DONTWAIT);
+    return waiting > 0 && m_clientSent + waiting > budget;
+}
+
 void SilentRelay::run() {
     std::vector<Pair> pairs;
     while (!m_stopping.load()) {
@@ -97,10 +108,18 @@ void SilentRelay::run() {
             const pollfd& client = watched[2 + 2 * i];
             const pollfd& server = watched[3 + 2 * i];
             bool alive = true;
-            if (client.revents & (POLLIN | POLLHUP | POLLERR))
-                alive = forward(pairs[i].client, pairs[i].server);
+            if ((client.revents & POLLIN) && wouldPassBudget(pairs[i].client)) {
+                m_forwarding.store(false);
+                open.push_back(pairs[i]);
+                continue;
+            }
+            if (client.revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t sent = forward(pairs[i].client, pairs[i].server);
+                m_clientSent += sent;
+                alive = sent > 0;
+            }
             if (alive && (server.revents & (POLLIN | POLLHUP | POLLERR)))
-                alive = forward(pairs[i].server, pairs[i].client);
+                alive = forward(pairs[i].server, pairs[i].client) > 0;
             if (alive) {
                 open.push_back(pairs[i]);
             } else {

@@ -133,16 +133,19 @@ std::shared_ptr<const ServerSearch::Table> ServerSearch::describedTable(Query& q
 std::shared_ptr<const ServerSearch::Table> ServerSearch::describe(Transaction* transaction, const QString& name) {
     auto table = std::make_shared<Table>();
     table->name = name;
-    // One statement for both, as preparing one costs more than reading its few rows. Only a table's
-    // own rows come in its natural order: not a view's, not a procedure's.
+    // One statement for both, as preparing one costs more than reading its few rows; the relation and
+    // the character set are looked up in subqueries, which prepare quicker than a join of four tables.
+    // Only a table's own rows come in its natural order: not a view's, not a procedure's.
     Query catalogue(transaction);
     catalogue.setSql(QStringLiteral(
-        "select 0, trim(rf.rdb$field_name), trim(cs.rdb$character_set_name), f.rdb$character_length, "
+        "select 0, trim(rf.rdb$field_name), "
+        "trim((select cs.rdb$character_set_name from rdb$character_sets cs "
+        "where cs.rdb$character_set_id = f.rdb$character_set_id)), f.rdb$character_length, "
         "coalesce(rf.rdb$collation_id, f.rdb$collation_id, 0), f.rdb$field_type "
-        "from rdb$relations r join rdb$relation_fields rf on rf.rdb$relation_name = r.rdb$relation_name "
-        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-        "left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
-        "where r.rdb$relation_name = :relation and r.rdb$view_blr is null and coalesce(r.rdb$relation_type, 0) = 0 "
+        "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "where rf.rdb$relation_name = :relation and exists (select 1 from rdb$relations r "
+        "where r.rdb$relation_name = rf.rdb$relation_name and r.rdb$view_blr is null and "
+        "coalesce(r.rdb$relation_type, 0) = 0) "
         "union all "
         "select 1, cast(rdb$expression_source as varchar(8000) character set utf8), null, null, null, null "
         "from rdb$indices where rdb$relation_name = :relation and rdb$expression_source is not null and "

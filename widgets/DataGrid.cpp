@@ -4,6 +4,7 @@
 #include "GridActions.h"
 #include "GridColumnState.h"
 #include "HandlerGuard.h"
+#include "IndicatorHeader.h"
 #include "LongRead.h"
 #include "Query.h"
 
@@ -24,6 +25,9 @@ constexpr int maximumTextChars = 24;
 
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent), m_link(new DataLink(this)), m_model(new DatasetModel(m_link, this)) {
+    // Before the model: the header hears of a reset before the view, as Qt's own does, so the view
+    // never measures new rows against the old sections.
+    setVerticalHeader(new IndicatorHeader(this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Shift and Ctrl with a click or the arrows extend the selection; the current record still

@@ -337,6 +337,19 @@ void TestServerSearch::onlyWholeTablesInTheirNaturalOrder() {
     QVERIFY(!ServerSearch(*ordered, {1}, {QStringLiteral("Ёжик")}, {}).canAnswer());
     QVERIFY(ordered->locate(QStringLiteral("NAME"), {QStringLiteral("Ёжик")}, {}));
     QCOMPARE(ordered->displayText(ordered->currentRow(), 0), QStringLiteral("8"));
+
+    // A view gives its rows in an order of its own: the client searches it, and the table itself the server.
+    Transaction& transaction = *m_catalogues[QStringLiteral("WIN1251")].transaction;
+    run(transaction, QStringLiteral("create view people_view as select * from people"));
+    transaction.commit();
+    for (const auto& [sql, byServer] :
+         {std::pair{"select * from people_view", false}, {"select * from people", true}}) {
+        const auto whole = std::make_unique<Query>(&transaction);
+        whole->setSql(QString::fromUtf8(sql));
+        whole->open();
+        QCOMPARE(ServerSearch(*whole, {1}, {QStringLiteral("Ёжик")}, {}).canAnswer(), byServer);
+        QVERIFY(whole->locate(QStringLiteral("NAME"), {QStringLiteral("Ёжик")}, {}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServerSearch)

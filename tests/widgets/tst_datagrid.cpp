@@ -21,6 +21,8 @@ private slots:
     void lastRecordFetchesAllAndMovesTheGrid();
     void gridsOnOneDataSourceShareTheCurrentRow();
     void recordIndicatorMarksTheCurrentRow();
+    void recordIndicatorKeepsItsWidthAndSelectsARow();
+    void openedAgainAfterAMoveReadsTheFirstChunkOnly();
     void movingAColumnKeepsFieldPositions();
     void followsTheDataSetOfItsDataSource();
     void isReadOnly();
@@ -138,6 +140,48 @@ void TestDataGrid::recordIndicatorMarksTheCurrentRow() {
     QCOMPARE(grid.model()->headerData(0, Qt::Vertical).toString(), QString());
     QCOMPARE(grid.model()->headerData(7, Qt::Vertical).toString(), mark);
     QCOMPARE(changes.size(), 2);
+}
+
+void TestDataGrid::recordIndicatorKeepsItsWidthAndSelectsARow() {
+    DataGrid grid;
+    grid.resize(400, 300);
+    grid.setDataSource(m_dataSource.get());
+    m_query->open();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView* indicator = grid.verticalHeader();
+    const int width = indicator->width();
+    QCOMPARE(indicator->sizeHint().width(), width);
+
+    m_query->setCurrentRow(3);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(indicator->width(), width);
+    QVERIFY(indicator->sectionsClickable());
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {},
+                      QPoint(width / 2, indicator->sectionViewportPosition(2) + indicator->sectionSize(2) / 2));
+    QCOMPARE(m_query->currentRow(), 2);
+    QVERIFY(grid.selectionModel()->isRowSelected(2, {}));
+}
+
+void TestDataGrid::openedAgainAfterAMoveReadsTheFirstChunkOnly() {
+    DataGrid grid;
+    grid.resize(400, 300);
+    grid.setDataSource(m_dataSource.get());
+    m_query->open();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(m_query->locate(QStringLiteral("N"), {Query::chunkSize + 500}, {}));
+    QCoreApplication::processEvents();
+    QVERIFY(m_query->currentRow() > Query::chunkSize);
+    QCOMPARE(grid.currentIndex().row(), m_query->currentRow());
+
+    m_query->close();
+    m_query->open();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_query->rowCount(), Query::chunkSize);
+    QCOMPARE(grid.currentIndex().row(), 0);
 }
 
 void TestDataGrid::movingAColumnKeepsFieldPositions() {

@@ -42,12 +42,15 @@ const CatalogueTable& tableNamed(const QString& name) {
 }
 
 // As a first start of the program makes it: the delivered configuration names a catalogue that
-// does not exist yet.
+// does not exist yet. The data folder and the catalogue are the user's alone, as the window's start
+// leaves them.
 void createDeliveredCatalogue(const ConnectionSettings& settings) {
-    if (settings.databaseName != Configuration::deliveredDatabasePath() || QFile::exists(settings.databaseName))
+    if (settings.databaseName != Configuration::deliveredDatabasePath())
         return;
-    QDir().mkpath(QFileInfo(settings.databaseName).absolutePath());
-    CatalogueCreator::create(settings.databaseName, settings, CatalogueCreator::Writes::Forced);
+    Configuration::makePrivateFolder(QFileInfo(settings.databaseName).absolutePath());
+    if (!QFile::exists(settings.databaseName))
+        CatalogueCreator::create(settings.databaseName, settings, CatalogueCreator::Writes::Forced);
+    Configuration::makePrivateFile(settings.databaseName);
 }
 
 // The rows a chunk at a time, as they come: a table of any size takes the memory of one chunk.

@@ -81,6 +81,7 @@ class TableOutputTest : public QObject {
 
 private slots:
     void initTestCase();
+    void catalogueMadeByTheFirstRunIsTheUsersAlone();
     void csvOfTheHeroes();
     void xlsxOfThePlaces();
     void xlsxOfTheHeroesHoldsDatesAsDates();
@@ -99,6 +100,14 @@ void TableOutputTest::initTestCase() {
     // The first run creates the delivered catalogue; the tests after it find it.
     const Run run = runProgram(m_home.path(), {"--export", "alias", m_out.filePath("first.csv")});
     QVERIFY2(run.status == 0, qPrintable(run.err));
+}
+
+void TableOutputTest::catalogueMadeByTheFirstRunIsTheUsersAlone() {
+    const QFile::Permissions groupAndOthers =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QString folder = m_home.filePath(QStringLiteral(".local/share/superheroes"));
+    QCOMPARE(QFile::permissions(folder) & groupAndOthers, QFile::Permissions());
+    QCOMPARE(QFile::permissions(folder + QStringLiteral("/SUPERHERO.FDB")) & groupAndOthers, QFile::Permissions());
 }
 
 void TableOutputTest::csvOfTheHeroes() {

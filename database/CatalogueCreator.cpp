@@ -209,8 +209,9 @@ void CatalogueCreator::build(const QString& databasePath, const ConnectionSettin
     creating.role.clear();
     Connection connection;
     connection.setSettings(creating);
-    connection.createDatabase();
     try {
+        // Inside: a creation that fails (a full disk) leaves its part-made file behind.
+        connection.createDatabase();
         stopWhenRequested(stopRequested);
         // Filled without forced writes: a catalogue that fails half-way is removed anyway.
         connection.close();
@@ -281,8 +282,10 @@ void CatalogueCreator::installFiles(Transaction& transaction, const QString& fol
         if (!heroes.isNull(row, 3)) {
             const QString name = heroes.displayText(row, 3);
             const QString written = partDir.filePath(name);
-            if (!QFile::copy(QStringLiteral(":/database/notes/") + name, written))
-                throw DatabaseError(QStringLiteral("Cannot write the notes %1").arg(QDir::toNativeSeparators(written)));
+            QFile source(QStringLiteral(":/database/notes/") + name);
+            if (!source.copy(written))
+                throw DatabaseError(QStringLiteral("Cannot write the notes %1: %2")
+                                        .arg(QDir::toNativeSeparators(written), source.errorString()));
             // Resources are read-only; the copy keeps that mode.
             QFile::setPermissions(written, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
             notes = QDir::toNativeSeparators(dir.filePath(name));

@@ -209,6 +209,8 @@ private slots:
     void initTestCase();
     void firstStartKilledIsMadeWholeByTheNext_data();
     void firstStartKilledIsMadeWholeByTheNext();
+    void firstStartOnAFullDiskLeavesNothing_data();
+    void firstStartOnAFullDiskLeavesNothing();
     void noCatalogueIsSetAsideAfterAskingAndMadeAnew_data();
     void noCatalogueIsSetAsideAfterAskingAndMadeAnew();
     void startCheckFailsOnEveryDialog_data();
@@ -255,6 +257,34 @@ void FirstStartTest::firstStartKilledIsMadeWholeByTheNext() {
     QCOMPARE(next.out, passed);
     QCOMPARE(catalogueFault(home.catalogue()), QString());
     QCOMPARE(home.dataEntries(), (QStringList{"SUPERHERO.FDB", "SUPERHERO_files"}));
+}
+
+void FirstStartTest::firstStartOnAFullDiskLeavesNothing_data() {
+    QTest::addColumn<QString>("room");
+    QTest::newRow("full at the catalogue's first pages") << "1m";
+    QTest::newRow("full at the sample's files") << "3m";
+}
+
+// The data folder on a small file system, mounted in a mount namespace of the run's own: the first start
+// says that the catalogue could not be made and why, and what it had made is gone again, so that the
+// disk is not left fuller and the next start, with room, begins afresh.
+void FirstStartTest::firstStartOnAFullDiskLeavesNothing() {
+    QFETCH(QString, room);
+    const Home home;
+    QVERIFY(QDir().mkpath(home.dataFolder()));
+    const QString script = QStringLiteral("mount -t tmpfs -o size=%1 tmpfs \"$1\" || exit 99; \"$2\" --start-check; "
+                                          "status=$?; echo left:; ls -A \"$1\"; exit $status")
+                               .arg(room);
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.start(QStringLiteral("unshare"), {"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh",
+                                              home.dataFolder(), QStringLiteral(SUPERHEROES_PROGRAM)});
+    const Run run = finish(process);
+    if (run.status == 99 || run.err.startsWith(QStringLiteral("unshare:")))
+        QSKIP(qPrintable(QStringLiteral("no small file system can be mounted here: ") + run.err));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Не удалось создать каталог")), qPrintable(run.err));
+    QCOMPARE(run.out.section(QStringLiteral("left:\n"), 1), QString());
 }
 
 void FirstStartTest::noCatalogueIsSetAsideAfterAskingAndMadeAnew_data() {

@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString alreadyOpenText = QStringLiteral("Каталог уже открыт другой копией программы.");
-
 // The window that a later copy of the program calls forward: a dialog that the main window waits on,
 // or the main window.
 void bringToFront() {
@@ -108,7 +106,7 @@ int Program::run(const ShutdownSignals& shutdownSignals) {
             Configuration::makePrivateFolder(QFileInfo(settings.databaseName).absolutePath());
         runningCopy = std::make_unique<RunningCopy>(settings.databaseName, bringToFront);
         if (!runningCopy->take()) {
-            Dialogs::instance().message(alreadyOpenText);
+            Dialogs::instance().message(RunningCopy::heldText());
             runningCopy->askHolderToComeForward();
             return 1;
         }

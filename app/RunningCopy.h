@@ -21,6 +21,9 @@ public:
     RunningCopy(const QString& databasePath, std::function<void()> bringToFront, QObject* parent = nullptr);
     ~RunningCopy() override;
 
+    // What a copy that finds the catalogue held says.
+    static QString heldText() { return QStringLiteral("Каталог уже открыт другой копией программы."); }
+
     // Takes the catalogue for this copy. False when another running copy has it. A lock that cannot be written at all
     // (a folder that is not writable), or a name that is no file (a device, a folder), takes nothing and gives true:
     // the engine then says what it says.

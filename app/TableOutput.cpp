@@ -9,6 +9,7 @@
 #include "PasswordKeeper.h"
 #include "Query.h"
 #include "RowStream.h"
+#include "RunningCopy.h"
 #include "TablePrinter.h"
 #include "TableWriter.h"
 #include "Transaction.h"
@@ -21,6 +22,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -124,6 +126,13 @@ int TableOutput::run(int argc, char* argv[], Kind kind, const QString& table, co
         // left to them, which say so on the status line.
         PasswordKeeper().settle(Configuration::filePath(), false, settings);
         createDeliveredCatalogue(settings);
+        // The embedded engine gives the catalogue to one process: the window that has it is named as such.
+        std::unique_ptr<RunningCopy> runningCopy;
+        if (!Connection::isServerName(settings.databaseName)) {
+            runningCopy = std::make_unique<RunningCopy>(settings.databaseName, [] {});
+            if (!runningCopy->take())
+                fail(RunningCopy::heldText());
+        }
         Connection connection;
         connection.setSettings(settings);
         Transaction transaction(&connection);

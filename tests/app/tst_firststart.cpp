@@ -401,6 +401,15 @@ void FirstStartTest::secondCopySaysSoOnceAndEnds() {
     QVERIFY2(second.err.contains(QStringLiteral("Проверка запуска: окно «Каталог супергероев»: ") + alreadyOpen),
              qPrintable(second.err));
     QVERIFY2(second.err.endsWith(failed), qPrintable(second.err));
+    // So does an export from the command line, which leaves no file.
+    QProcess exporting;
+    exporting.setProcessEnvironment(home.environment());
+    const QString file = home.path() + QStringLiteral("/hero.csv");
+    exporting.start(QStringLiteral(SUPERHEROES_PROGRAM), {QStringLiteral("--export"), QStringLiteral("hero"), file});
+    const Run exported = finish(exporting);
+    QCOMPARE(exported.status, 1);
+    QVERIFY2(exported.err.contains(QStringLiteral("superheroes: ") + alreadyOpen), qPrintable(exported.err));
+    QVERIFY(!QFileInfo::exists(file));
 
     QCOMPARE(first->state(), QProcess::Running);
     ::kill(static_cast<pid_t>(first->processId()), SIGTERM);

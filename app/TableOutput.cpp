@@ -135,6 +135,7 @@ int TableOutput::run(int argc, char* argv[], Kind kind, const QString& table, co
         }
         Connection connection;
         connection.setSettings(settings);
+        connection.setNextActionReattaches(false);
         Transaction transaction(&connection);
         if (kind == Kind::Export)
             exportTable(transaction, shown, file);

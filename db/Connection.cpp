@@ -366,7 +366,10 @@ DatabaseError Connection::interpret(const DatabaseError& error) {
     if (isOpen() && showsConnectionDead(error)) {
         markLost();
         return ErrorExplanation::withSentence(
-            QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова."), error);
+            m_nextActionReattaches
+                ? QStringLiteral("Соединение с базой данных потеряно. Следующее действие откроет его снова.")
+                : QStringLiteral("Соединение с базой данных потеряно."),
+            error);
     }
     if (showsLockedRecord(error)) {
         const QString wait = m_settings.lockTimeout > 0

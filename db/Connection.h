@@ -48,6 +48,9 @@ public:
     void setSettings(const ConnectionSettings& settings);
     const ConnectionSettings& settings() const { return m_settings; }
     void setLoginPrompt(LoginPrompt prompt) { m_loginPrompt = std::move(prompt); }
+    // Whether a lost link's message tells the user that the next action attaches again: not for a run
+    // that ends with its one action.
+    void setNextActionReattaches(bool reattaches) { m_nextActionReattaches = reattaches; }
 
     // Attaches (after the login prompt when enabled, unless attaching again after a loss); throws
     // DatabaseError.
@@ -128,6 +131,7 @@ private:
     std::optional<LoginAnswer> m_login;
     std::optional<LoginAnswer> m_loginAfterLoss;
     bool m_restorePending = false;
+    bool m_nextActionReattaches = true;
     ErrorExplanation::Login m_loginInEffect;
     // The device and inode of the catalogue file when it was opened; none for a server's database.
     struct FileIdentity {

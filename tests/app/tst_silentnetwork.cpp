@@ -318,9 +318,11 @@ void SilentNetworkTest::quitSignalEndsTheProgramConnectingToASilentServer() {
 
 void SilentNetworkTest::commandLineEndsOnALinkThatGoesSilent_data() {
     QTest::addColumn<int>("clientBytes");
-    QTest::newRow("before the connect") << 0;
-    QTest::newRow("within the attach") << 600;
-    QTest::newRow("after the attach") << 1200;
+    QTest::addColumn<QString>("first");
+    const QString unreachable = QStringLiteral("Сервер базы данных недоступен");
+    QTest::newRow("before the connect") << 0 << unreachable;
+    QTest::newRow("within the attach") << 600 << unreachable;
+    QTest::newRow("after the attach") << 1200 << QStringLiteral("Соединение с базой данных потеряно.\n");
 }
 
 // An export from the command line over a link that goes silent once the program has sent so much: it
@@ -328,6 +330,7 @@ void SilentNetworkTest::commandLineEndsOnALinkThatGoesSilent_data() {
 // the client library, whose clean-up at exit would wait for it.
 void SilentNetworkTest::commandLineEndsOnALinkThatGoesSilent() {
     QFETCH(int, clientBytes);
+    QFETCH(QString, first);
     QTemporaryDir home;
     m_relay->silenceAfterClientBytes(clientBytes);
     QProcess program;
@@ -346,8 +349,12 @@ void SilentNetworkTest::commandLineEndsOnALinkThatGoesSilent() {
     qInfo("the export ended after %lld ms", took.elapsed());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
-    QVERIFY2(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("Сервер не ответил за 3 с.")),
-             "no word of the silence");
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("superheroes: ") + first) &&
+                 said.contains(QStringLiteral("Сервер не ответил за 3 с.")),
+             qPrintable(said));
+    // The run ends with its one action: no next one to attach again.
+    QVERIFY2(!said.contains(QStringLiteral("Следующее действие")), qPrintable(said));
     QVERIFY(!QFile::exists(file));
 }
 

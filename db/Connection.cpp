@@ -386,13 +386,10 @@ DatabaseError Connection::interpret(const DatabaseError& error) {
 void Connection::markLost() {
     if (!m_attachment)
         return;
-    if (m_transaction)
-        m_transaction->abandon();
+    const std::optional<LoginAnswer> login = m_login;
     // A detach would only wait on a server that is not there.
-    m_attachment->release();
-    m_attachment = nullptr;
-    m_loginAfterLoss = m_login;
-    m_login.reset();
+    letGo();
+    m_loginAfterLoss = login;
     m_restorePending = true;
     emit lost();
 }

@@ -28,10 +28,21 @@ private slots:
     void isReadOnly();
 
 private:
+    // The grid on the opened dataset, shown at a size with rows to spare.
+    bool showOpened(DataGrid& grid);
+
     std::unique_ptr<NumberedRows> m_database;
     std::unique_ptr<Query> m_query;
     std::unique_ptr<DataSource> m_dataSource;
 };
+
+bool TestDataGrid::showOpened(DataGrid& grid) {
+    grid.resize(400, 300);
+    grid.setDataSource(m_dataSource.get());
+    m_query->open();
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+}
 
 void TestDataGrid::initTestCase() {
     m_database = std::make_unique<NumberedRows>();
@@ -69,11 +80,7 @@ void TestDataGrid::opensWithTheFirstChunkOnly() {
 
 void TestDataGrid::scrollingToTheEndFetchesOneMoreChunk() {
     DataGrid grid;
-    grid.resize(400, 300);
-    grid.setDataSource(m_dataSource.get());
-    m_query->open();
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showOpened(grid));
 
     // The view lays out inserted rows on its next pass of the event loop; only then does the
     // scroll bar reach the new end.
@@ -144,11 +151,7 @@ void TestDataGrid::recordIndicatorMarksTheCurrentRow() {
 
 void TestDataGrid::recordIndicatorKeepsItsWidthAndSelectsARow() {
     DataGrid grid;
-    grid.resize(400, 300);
-    grid.setDataSource(m_dataSource.get());
-    m_query->open();
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showOpened(grid));
     QHeaderView* indicator = grid.verticalHeader();
     const int width = indicator->width();
     QCOMPARE(indicator->sizeHint().width(), width);
@@ -166,11 +169,7 @@ void TestDataGrid::recordIndicatorKeepsItsWidthAndSelectsARow() {
 
 void TestDataGrid::openedAgainAfterAMoveReadsTheFirstChunkOnly() {
     DataGrid grid;
-    grid.resize(400, 300);
-    grid.setDataSource(m_dataSource.get());
-    m_query->open();
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showOpened(grid));
     QVERIFY(m_query->locate(QStringLiteral("N"), {Query::chunkSize + 500}, {}));
     QCoreApplication::processEvents();
     QVERIFY(m_query->currentRow() > Query::chunkSize);
